@@ -1,0 +1,28 @@
+// Framing.h - reading and writing whole messages on a connection; shared by
+// the service and the client end.
+//
+//   write_all, read_all           move exactly `count` bytes or fail
+//   send_message, receive_message one 11-byte header and its body
+#ifndef KV_SERVICE_FRAMING_H
+#define KV_SERVICE_FRAMING_H
+
+#include <cstdint>
+
+// -1 for a count of 0 or a failed write; otherwise the bytes written, which
+// is less than `count` only when a write wrote nothing.
+int64_t write_all(int fd, const void *bytes, uint64_t count);
+
+// -1 for a count of 0 or a failed read, -2 at the end of the stream,
+// otherwise `count`.
+int64_t read_all(int fd, void *bytes, uint64_t count);
+
+// 0 for a message without a body, -1 on failure, otherwise the result of
+// writing the body.
+int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const void *body);
+
+// Reads one message. A body is malloc'ed and stored through `body` (even
+// when reading it fails, so the caller frees it). Returns the body size, 0
+// for no body, -1 on failure or -2 at the end of the stream.
+int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body);
+
+#endif

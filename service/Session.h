@@ -1,0 +1,43 @@
+// Session.h - one open session of kvdip (kvdip::service): the page's
+// parameter block, the mode it selected, and the replies queued for the
+// dispatcher; plus the class-wide gamma and model maps.
+#ifndef KV_SERVICE_SESSION_H
+#define KV_SERVICE_SESSION_H
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "PageOperations.h"
+#include "Protocol.h"
+
+namespace kvdip {
+
+class service final {
+public:
+    service();
+    virtual int process(uint32_t flags, void **body, uint64_t *size);
+
+    // Replies that `process` queued: body pointer and size, sent front first.
+    std::deque<std::pair<const void *, uint64_t>> replies_;
+    ParameterBlock parameters_;
+    uint32_t saved_mode_;
+
+    static bool initialize_maps();
+    static GammaType gamma_type_for(int32_t key);
+    static uint32_t model_id_for(const char *name);
+
+    static std::map<int, GammaType> gamma_map_;
+    static std::map<std::string, uint32_t> model_map_;
+    static bool is_initialized_;
+};
+
+}  // namespace kvdip
+
+// A new session, or nullptr with errno EOPNOTSUPP (flags that are no open)
+// or ENOMEM.
+kvdip::service *create_session(uint32_t flags, const void *body, uint64_t size);
+
+#endif

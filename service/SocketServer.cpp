@@ -1,0 +1,167 @@
+// SocketServer.cpp - the listening socket on 127.0.0.1, the accept-and-serve
+// loop, and the dispatcher that opens and closes sessions and hands page
+// requests to them.
+//
+// Entry points: SocketServer::SocketServer, serve, dispatch_request,
+// receive_request, send_reply.
+
+#include "SocketServer.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Framing.h"
+
+SocketServer::SocketServer(uint32_t port) : port_(port), listening_(-1), connection_(-1) {
+    listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listening_ < 0) throw std::runtime_error(std::strerror(errno));
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    if (::bind(listening_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        throw_system_error("kvdip", 268, errno);
+
+    socklen_t length = sizeof address;
+    if (::getsockname(listening_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        throw_system_error("kvdip", 273, errno);
+    port_ = ntohs(address.sin_port);
+
+    if (::listen(listening_, 0) != 0) throw_system_error("kvdip", 277, errno);
+}
+
+SocketServer::~SocketServer() {
+    for (kvdip::service *session : sessions_) delete session;
+    // Descriptor 0 is a valid socket when the parent closed standard input.
+    if (connection_ >= 0) {
+        ::shutdown(connection_, SHUT_RDWR);
+        ::close(connection_);
+    }
+    if (listening_ >= 0) {
+        ::shutdown(listening_, SHUT_RDWR);
+        ::close(listening_);
+    }
+}
+
+void SocketServer::throw_system_error(const char *file, int line, int error) {
+    ::shutdown(listening_, SHUT_RDWR);
+    ::close(listening_);
+    listening_ = -1;
+    throw std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + std::strerror(error));
+}
+
+void SocketServer::serve() {
+    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    while (listening_ >= 0) {
+        if (connection_ < 0) {
+            connection_ = ::accept(listening_, nullptr, nullptr);
+            if (connection_ >= 0) {
+                // Replies go out as header and body writes; do not hold the
+                // body back until the header is acknowledged.
+                int on = 1;
+                ::setsockopt(connection_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            }
+            continue;
+        }
+        MessageHeader header{};
+        void *body = nullptr;
+        int64_t r = receive_request(connection_, header, &body);
+        if (r >= static_cast<int64_t>(kHeaderBytes)) {
+            dispatch_request(header, &body);
+        } else if (r < 0) {
+            ::shutdown(connection_, SHUT_RDWR);
+            ::close(connection_);
+            connection_ = -1;
+        } else {
+            std::free(body);
+            throw std::runtime_error("internal error");
+        }
+        std::free(body);
+    }
+}
+
+void SocketServer::dispatch_request(MessageHeader &header, void **body) {
+    MessageHeader reply{header.id, STATUS_FAILED, 0};
+    const uint32_t flags = header.flags;
+
+    if ((flags & 0x0E) == 0) {
+        std::size_t index = 0;
+        while (index < sessions_.size() && sessions_[index] != nullptr) ++index;
+        if (index >= kMaxSessions) {
+            send_reply(connection_, reply, nullptr);
+            return;
+        }
+        kvdip::service *session = create_session(flags, *body, header.size);
+        if (!session) {
+            send_reply(connection_, reply, nullptr);
+            return;
+        }
+        if (index == sessions_.size())
+            sessions_.push_back(session);
+        else
+            sessions_[index] = session;
+        send_reply(connection_, MessageHeader{static_cast<uint32_t>(index), STATUS_DONE, 0}, nullptr);
+        return;
+    }
+
+    if (header.id >= sessions_.size() || sessions_[header.id] == nullptr) {
+        send_reply(connection_, reply, nullptr);
+        return;
+    }
+    kvdip::service *session = sessions_[header.id];
+
+    if ((flags & 0x0D) == 0) {
+        delete session;
+        sessions_[header.id] = nullptr;
+        send_reply(connection_, MessageHeader{header.id, STATUS_DONE, 0}, nullptr);
+        return;
+    }
+
+    if (session->process(flags, body, &header.size) != 0) {
+        session->replies_.clear();
+        send_reply(connection_, reply, nullptr);
+        return;
+    }
+    while (!session->replies_.empty()) {
+        auto [data, size] = session->replies_.front();
+        send_reply(connection_, MessageHeader{header.id, STATUS_DONE, size}, data);
+        session->replies_.pop_front();
+    }
+}
+
+int64_t receive_request(int connection, MessageHeader &header, void **body) {
+    if (!body || *body) std::exit(1);
+    uint16_t id = 0;
+    uint8_t flags = 0;
+    int64_t r = receive_message(connection, &id, &flags, body);
+    if (r >= 0) {
+        header.id = id;
+        header.flags = flags;
+        header.size = static_cast<uint64_t>(r);
+        return r + static_cast<int64_t>(kHeaderBytes);
+    }
+    if (r == -1) errno = ENOMEM;
+    return r;
+}
+
+int64_t send_reply(int connection, MessageHeader header, const void *body) {
+    if (header.id >= 65536 || header.flags >= 256) std::exit(1);
+    if (!body) header.size = 0;
+    int64_t r = send_message(connection, static_cast<uint16_t>(header.id), static_cast<uint8_t>(header.flags),
+                             header.size, body);
+    if (r >= 0) return r + static_cast<int64_t>(kHeaderBytes);
+    errno = EIO;
+    return r;
+}

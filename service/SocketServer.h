@@ -1,0 +1,43 @@
+// SocketServer.h - kvdip's loopback server: the listening socket, the one
+// connection served at a time, and the session table indexed by session id.
+#ifndef KV_SERVICE_SOCKET_SERVER_H
+#define KV_SERVICE_SOCKET_SERVER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "Protocol.h"
+#include "Session.h"
+
+class SocketServer {
+public:
+    explicit SocketServer(uint32_t port);
+    ~SocketServer();
+    SocketServer(const SocketServer &) = delete;
+    SocketServer &operator=(const SocketServer &) = delete;
+
+    // Accepts and serves connections; returns only without a listening socket.
+    void serve();
+
+    // Answers one request completely: sends every reply it has.
+    void dispatch_request(MessageHeader &header, void **body);
+
+    uint32_t port_;
+    int listening_;
+    int connection_;
+    std::vector<kvdip::service *> sessions_;
+
+private:
+    [[noreturn]] void throw_system_error(const char *file, int line, int error);
+};
+
+constexpr std::size_t kMaxSessions = 65535;  // ids 0 to 65534
+
+// 11 plus the body size, or negative (errno ENOMEM for -1; -2 at the end of
+// the stream).
+int64_t receive_request(int connection, MessageHeader &header, void **body);
+
+// 11 plus the body bytes written, or negative with errno EIO.
+int64_t send_reply(int connection, MessageHeader header, const void *body);
+
+#endif

@@ -1,0 +1,37 @@
+// ServiceClient.h - the frontend's end of the kvdip protocol: start the
+// service as a child, connect to the port it prints, run one page through
+// one session, and stop the child.
+#ifndef KV_SERVICE_CLIENT_H
+#define KV_SERVICE_CLIENT_H
+
+#include "Protocol.h"
+
+struct ClientHandle {
+    int child_pid;
+    int service_port;
+    int socket;
+    char *program_path;
+};
+
+enum ClientError {
+    CLIENT_OK = 0,
+    CLIENT_NO_CHILD = 2,       // could not fork, ended at once, or gave no port
+    CLIENT_NO_CONNECTION = 9,  // five connection attempts failed
+    CLIENT_NO_MEMORY = 10,
+    CLIENT_NO_PIPE = 11,
+};
+
+// A connected handle, or nullptr with the error stored when `error` is given.
+// `directory` may be nullptr, in which case `program` is used as it is.
+ClientHandle *start_service(const char *program, const char *directory, int *error);
+
+// Runs one page: mode 16 or 32; `block` is sent as the page's parameter
+// block; `geometry` gives the size of the image sent and receives the
+// returned one; `*image` (malloc'ed) is replaced by the processed image.
+// On any failure the image and the geometry stay as they were.
+void run_job(ClientHandle *handle, int mode, const ParameterBlock *block, ImageGeometry *geometry, void **image);
+
+// Stops the child and frees the handle; always returns nullptr.
+ClientHandle *close_service(ClientHandle *handle);
+
+#endif

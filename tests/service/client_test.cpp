@@ -1,0 +1,193 @@
+// The client end: starting the service, running a job, stopping it. A fake
+// service that returns an empty image is this test program itself, started
+// with KV_FAKE_SERVICE set.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Framing.h"
+#include "ServiceClient.h"
+
+namespace {
+
+std::string self_path;
+
+bool no_children_left() {
+    errno = 0;
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+std::string write_script(const std::string &name, const std::string &text) {
+    std::string path = testing::TempDir() + "/" + name;
+    std::ofstream(path) << text;
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+ParameterBlock block_for(uint32_t width, uint32_t lines) {
+    ParameterBlock b{};
+    b.bytes_per_line = width;
+    b.pixels_per_line = width;
+    b.lines = lines;
+    b.bits_per_sample = 8;
+    b.x_resolution = b.y_resolution = 300;
+    std::strcpy(b.model_name, "QL-310");
+    return b;
+}
+
+TEST(StartService, ProgramThatCannotRunGivesError2AndNoChild) {
+    for (const char *path : {"/nonexistent/kvdip", "/etc/hostname"}) {
+        int error = -1;
+        EXPECT_EQ(start_service(path, nullptr, &error), nullptr);
+        EXPECT_EQ(error, CLIENT_NO_CHILD) << path;
+        EXPECT_TRUE(no_children_left()) << path;
+    }
+}
+
+TEST(StartService, ChildThatExitsWithoutAPortGivesError2) {
+    std::string quiet = write_script("quiet.sh", "#!/bin/sh\nsleep 0.2\nexit 0\n");
+    int error = -1;
+    EXPECT_EQ(start_service(quiet.c_str(), nullptr, &error), nullptr);
+    EXPECT_EQ(error, CLIENT_NO_CHILD);
+    EXPECT_TRUE(no_children_left());
+}
+
+TEST(StartService, DirectoryIsJoinedToTheProgramName) {
+    std::string dir = testing::TempDir();
+    write_script("negative.sh", "#!/bin/sh\necho -1\nexec sleep 30\n");
+    int error = -1;
+    EXPECT_EQ(start_service("negative.sh", dir.c_str(), &error), nullptr);
+    EXPECT_EQ(error, CLIENT_NO_CHILD) << "a negative port is no port";
+    EXPECT_TRUE(no_children_left());
+}
+
+TEST(StartService, NoAcceptWithinFiveAttemptsGivesError9) {
+    // Port 1 on loopback has no listener: every connect is refused.
+    std::string refusing = write_script("refusing.sh", "#!/bin/sh\necho 1\nexec sleep 60\n");
+    int error = -1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(start_service(refusing.c_str(), nullptr, &error), nullptr);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(error, CLIENT_NO_CONNECTION);
+    EXPECT_GE(waited, 3.9);
+    EXPECT_LT(waited, 10.0);
+    EXPECT_TRUE(no_children_left()) << "the child has been stopped";
+}
+
+TEST(RunJob, DeskewKeepsTheSizeAndReplacesTheBuffer) {
+    int error = -1;
+    ClientHandle *h = start_service(KVDIP_PATH, nullptr, &error);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(h->service_port, 0);
+
+    ParameterBlock b = block_for(32, 10);
+    ImageGeometry g{};
+    std::memcpy(&g, &b, sizeof g);
+    auto *image = static_cast<uint8_t *>(std::malloc(320));
+    for (int i = 0; i < 320; ++i) image[i] = uint8_t(i);
+    void *buffer = image;
+    run_job(h, MODE_DESKEW, &b, &g, &buffer);
+    EXPECT_EQ(g.pixels_per_line, 32u);
+    EXPECT_EQ(g.lines, 10u);
+    EXPECT_EQ(g.bytes_per_line, 32u);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_NE(buffer, static_cast<void *>(image)) << "the received image took the buffer's place";
+    for (int i = 0; i < 320; ++i) ASSERT_EQ(static_cast<uint8_t *>(buffer)[i], uint8_t(i));
+    std::free(buffer);
+
+    // The session was closed: a second job on the same connection gets id 0 again
+    // and works the same.
+    void *again = std::malloc(320);
+    std::memset(again, 7, 320);
+    run_job(h, MODE_LOCATE, &b, &g, &again);
+    EXPECT_EQ(static_cast<uint8_t *>(again)[319], 7);
+    std::free(again);
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left());
+}
+
+TEST(RunJob, EmptyImageFromTheServiceKeepsTheCallersImage) {
+    ::setenv("KV_FAKE_SERVICE", "empty", 1);
+    int error = -1;
+    ClientHandle *h = start_service(self_path.c_str(), nullptr, &error);
+    ::unsetenv("KV_FAKE_SERVICE");
+    ASSERT_NE(h, nullptr) << error;
+
+    ParameterBlock b = block_for(8, 4);
+    ImageGeometry g{};
+    std::memcpy(&g, &b, sizeof g);
+    void *image = std::malloc(32);
+    void *original = image;
+    std::memset(image, 0x5A, 32);
+    run_job(h, MODE_LOCATE, &b, &g, &image);
+    EXPECT_EQ(image, original);
+    EXPECT_EQ(static_cast<uint8_t *>(image)[31], 0x5A);
+    EXPECT_EQ(g.lines, 4u);
+    EXPECT_EQ(g.bytes_per_line, 8u);
+    std::free(image);
+    close_service(h);
+}
+
+TEST(CloseService, NullHandle) { EXPECT_EQ(close_service(nullptr), nullptr); }
+
+// A service that accepts every request and answers images with a block
+// whose geometry is empty and no image rows.
+int fake_service() {
+    int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::getsockname(listening, reinterpret_cast<sockaddr *>(&address), &length) != 0 || ::listen(listening, 1) != 0)
+        return 1;
+    std::printf("%d\n", ntohs(address.sin_port));
+    std::fflush(stdout);
+    for (;;) {
+        int c = ::accept(listening, nullptr, nullptr);
+        if (c < 0) return 1;
+        for (;;) {
+            uint16_t id;
+            uint8_t flags;
+            void *body = nullptr;
+            int64_t r = receive_message(c, &id, &flags, &body);
+            if (r < 0) {
+                std::free(body);
+                break;
+            }
+            if ((flags & 0x0F) == OP_IMAGE) {
+                ParameterBlock b{};
+                send_message(c, id, 0, sizeof b, &b);
+                send_message(c, id, 0, 0, nullptr);
+            } else {
+                send_message(c, id, 0, 0, nullptr);
+            }
+            std::free(body);
+        }
+        ::close(c);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (const char *fake = std::getenv("KV_FAKE_SERVICE"); fake && std::strcmp(fake, "empty") == 0) return fake_service();
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) self_path.assign(path, std::size_t(n));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,96 @@
+// The example program as a user runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "PageKit.h"
+#include "Pnm.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result run(const std::string &arguments) {
+    std::string command = std::string(KVDIP_RUN_PATH) + " " + arguments + " 2>&1";
+    Result result{-1, ""};
+    FILE *p = ::popen(command.c_str(), "r");
+    if (!p) return result;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) result.output += buffer;
+    int status = ::pclose(p);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string temp(const std::string &name) { return testing::TempDir() + "/" + name; }
+
+TEST(KvdipRun, BadInputFilesFailWithAMessage) {
+    std::ofstream(temp("text.pnm")) << "hello";
+    std::ofstream(temp("short.pnm")) << "P5\n10 10\n255\n" << std::string(20, 'x');
+    std::ofstream(temp("deep.pnm")) << "P5\n2 2\n65535\n" << std::string(8, 'x');
+    std::ofstream(temp("huge.pnm")) << "P6\n99999999 99999999\n255\n";
+    struct Case {
+        std::string file, message;
+    } cases[] = {{"missing.pnm", "No such file"},
+                 {"text.pnm", "not a binary PNM"},
+                 {"short.pnm", "shorter than the header"},
+                 {"deep.pnm", "8-bit"},
+                 {"huge.pnm", "not supported"}};
+    for (const Case &c : cases) {
+        Result r = run(temp(c.file) + " " + temp("out.pnm"));
+        EXPECT_NE(r.status, 0) << c.file;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.file << ": " << r.output;
+    }
+}
+
+TEST(KvdipRun, ServiceThatCannotStartFailsWithAMessage) {
+    PageSpec spec;
+    spec.dpi = 50;
+    Page page = draw_page(spec);
+    std::string error;
+    ASSERT_TRUE(write_pnm(temp("page.pnm"), 5, page.width, page.height, page.stride, page.data.data(), error));
+    Result r = run("--service /nonexistent/kvdip " + temp("page.pnm") + " " + temp("out.pnm"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("could not be started"), std::string::npos) << r.output;
+}
+
+TEST(KvdipRun, BadOptionsAreRefused) {
+    for (const char *args : {"--mode 8 a b", "--dpi 0 a b", "--model ABCDEFGHIJKLMNOPQRSTUVWXYZ a b", "only-one", "--frobnicate a b"}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("usage:"), std::string::npos) << args;
+    }
+}
+
+TEST(KvdipRun, EachFormatMakesTheRoundTrip) {
+    struct Case {
+        PixelFormat format;
+        int kind;
+        const char *mode;
+    } cases[] = {{PixelFormat::Bits1, 4, "32"}, {PixelFormat::Grey8, 5, "16"}, {PixelFormat::RGB24, 6, "32"}};
+    for (const Case &c : cases) {
+        PageSpec spec;
+        spec.dpi = 50;
+        spec.format = c.format;
+        Page page = draw_page(spec);
+        std::string error, in = temp("in.pnm"), out = temp("round.pnm");
+        ASSERT_TRUE(write_pnm(in, c.kind, page.width, page.height, page.stride, page.data.data(), error));
+        Result r = run(std::string("--mode ") + c.mode + " " + in + " " + out);
+        ASSERT_EQ(r.status, 0) << r.output;
+        PnmImage back;
+        ASSERT_TRUE(read_pnm(out, back, error)) << error;
+        EXPECT_EQ(back.kind, c.kind);
+        EXPECT_EQ(back.width, page.width);
+        EXPECT_EQ(back.height, page.height);
+        EXPECT_GT(back.pixels.size(), 0u);
+    }
+}
+
+}  // namespace

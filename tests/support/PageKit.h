@@ -1,0 +1,54 @@
+// PageKit.h - synthetic scanned pages with known geometry: a light document
+// with dark text bars and corner marks, rotated about its centre, on a
+// darker backing, with seeded noise; grey, colour (RGB, BGR or four bytes a
+// pixel) or 1 bit, with padded strides.
+#ifndef KV_TESTS_PAGE_KIT_H
+#define KV_TESTS_PAGE_KIT_H
+
+#include <cstdint>
+#include <vector>
+
+enum class PixelFormat { Bits1, Grey8, RGB24, BGR24, XRGB32 };
+
+struct PageSpec {
+    uint32_t dpi = 200;
+    double page_width_mm = 230;   // the scanned area
+    double page_height_mm = 320;
+    double doc_width_mm = 210;    // the document on it
+    double doc_height_mm = 297;
+    double centre_x_mm = 115;     // the document's centre on the page
+    double centre_y_mm = 160;
+    double angle_deg = 0;         // counter-clockwise as seen on the page
+    uint8_t paper = 235;
+    uint8_t backing = 60;
+    uint8_t ink = 20;
+    bool text = true;             // text bars inside the document
+    bool corner_marks = true;     // square marks in the document's corners
+    uint32_t noise = 0;           // peak-to-peak noise, 0 for none
+    uint32_t seed = 1;
+    PixelFormat format = PixelFormat::Grey8;
+    uint32_t stride_padding = 0;  // extra bytes after each row
+};
+
+struct Page {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t stride = 0;
+    uint32_t bits_per_pixel = 8;
+    std::vector<uint8_t> data;
+
+    uint8_t *row(uint32_t y) { return data.data() + uint64_t(y) * stride; }
+    const uint8_t *row(uint32_t y) const { return data.data() + uint64_t(y) * stride; }
+    // Grey value of a pixel (1-bit: set bit is black, 0, else 255).
+    uint8_t grey(uint32_t x, uint32_t y) const;
+};
+
+uint32_t mm_to_px(double mm, uint32_t dpi);
+
+Page draw_page(const PageSpec &spec);
+
+// Where a point of the upright document (mm from its top-left corner) lands
+// on the page, in pixels.
+void document_to_page(const PageSpec &spec, double doc_x_mm, double doc_y_mm, double &page_x, double &page_y);
+
+#endif
