@@ -159,7 +159,10 @@ Answers FromModelFile() {
 }
 
 TEST(FileValues, BeforeAnyLoadTheyReadTheZeroRecord) {
-    ASSERT_EQ(g_LastHrdFileError, 0);
+    // The state of a fresh process; set again so that the test also holds
+    // when the whole executable runs in one process.
+    g_LastHrdFileError = 0;
+    g_DTRInfo = DTR_INFO{};
     Answers want{};
     want.cis = 1;
     want.zones149 = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
