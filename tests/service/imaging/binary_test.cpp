@@ -265,3 +265,47 @@ TEST(Binarise, BlockMethodReportsEveryPercentageOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same 130 × 130 picture (left half black, right half white) behind a
+// 12-byte core header with 3-byte palette entries, and behind a 124-byte
+// header: both convert to the same black half.
+TEST(Binarise, CoreAndLongHeadersAreReadByTheirKind) {
+    for (DWORD header_size : {12u, 124u}) {
+        const uint64_t entry = header_size == 12 ? 3 : 4;
+        const uint64_t stride = 132, bits_offset = header_size + 256 * entry;
+        HGLOBAL dib = GlobalAlloc(GHND, bits_offset + stride * 130);
+        auto *block = static_cast<BYTE *>(dib);
+        std::memcpy(block, &header_size, 4);
+        const WORD planes = 1, bit_count = 8;
+        if (header_size == 12) {
+            const WORD side = 130;
+            std::memcpy(block + 4, &side, 2);
+            std::memcpy(block + 6, &side, 2);
+            std::memcpy(block + 8, &planes, 2);
+            std::memcpy(block + 10, &bit_count, 2);
+        } else {
+            const LONG side = 130;
+            std::memcpy(block + 4, &side, 4);
+            std::memcpy(block + 8, &side, 4);
+            std::memcpy(block + 12, &planes, 2);
+            std::memcpy(block + 14, &bit_count, 2);
+        }
+        for (int i = 0; i < 256; ++i) std::memset(block + header_size + i * entry, i, 3);
+        for (int y = 0; y < 130; ++y)
+            for (int x = 0; x < 130; ++x) block[bits_offset + y * stride + x] = x < 65 ? 0 : 255;
+        int error = -1;
+        HGLOBAL binary = DIBToBinaryGrey(dib, nullptr, nullptr, &error);
+        ASSERT_NE(binary, nullptr) << header_size;
+        EXPECT_EQ(static_cast<const BITMAPINFOHEADER *>(binary)->biWidth, 130);
+        uint64_t wrong = 0;
+        for (LONG y = 0; y < 130; ++y)
+            for (LONG x = 0; x < 130; ++x) wrong += fixture::is_black(binary, x, y) != (x < 65);
+        EXPECT_EQ(wrong, 0u) << header_size;
+        GlobalFree(binary);
+        GlobalFree(dib);
+    }
+}
+
+}  // namespace
