@@ -452,7 +452,7 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     if (w < 1 || h < 1) return IPC_BAD_PARAMETER;
     // New labels go only to pixels none of whose earlier neighbours is an
     // object pixel, which allows at most one per 2 x 2 block.
-    const __int128 slots = static_cast<__int128>((w + 1) / 2) * ((h + 1) / 2) + 2;
+    const __int128 slots = static_cast<__int128>(w / 2 + w % 2) * (h / 2 + h % 2) + 2;
     if (slots > (1L << 40)) return IPC_BAD_PARAMETER;
     long *parent = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
     long *final = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
