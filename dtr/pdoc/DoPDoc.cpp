@@ -14,6 +14,7 @@
 #include "CDtr1Util.h"
 #include "DetectDoc.h"
 #include "JudgeImgType.h"
+#include "TwFix32.h"
 
 namespace {
 

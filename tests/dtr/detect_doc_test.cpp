@@ -12,20 +12,21 @@
 #include "DetectDoc.h"
 #include "DoPDoc.h"
 #include "PageFixture.h"
+#include "TwFix32.h"
 
 namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
-PageSpec Sheet(uint32_t dpi, double angle, PixelFormat format) {
+PageSpec Sheet(uint32_t dpi, double angle, PixelFormat format, bool landscape = false) {
     PageSpec s;
     s.dpi = dpi;
-    s.page_width_mm = 230;
-    s.page_height_mm = 300;
-    s.doc_width_mm = 150;
-    s.doc_height_mm = 200;
-    s.centre_x_mm = 115;
-    s.centre_y_mm = 150;
+    s.page_width_mm = landscape ? 300 : 230;
+    s.page_height_mm = landscape ? 230 : 300;
+    s.doc_width_mm = landscape ? 200 : 150;
+    s.doc_height_mm = landscape ? 150 : 200;
+    s.centre_x_mm = s.page_width_mm / 2;
+    s.centre_y_mm = s.page_height_mm / 2;
     s.angle_deg = angle;
     s.backing = 103;  // the backing's grey that identity gamma tables describe
     s.paper = 235;
@@ -80,13 +81,13 @@ void Corners(const TWKQ_LOCATIONDATA &l, double xs[4], double ys[4]) {
 // extent refinement stops at the first full projection bin, 1.9 analysis
 // pixels inside the top edge, and the first corner lands 18.6 pixels from
 // the drawn one against 16.
-struct Case { uint32_t dpi; double angle; PixelFormat format; double extra = 0; };
+struct Case { uint32_t dpi; double angle; PixelFormat format; double extra = 0; bool landscape = false; };
 
 class DocumentLocation : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DocumentLocation, AngleAndCornersMatchTheDrawnDocument) {
     const Case &c = GetParam();
-    const PageSpec sheet = Sheet(c.dpi, c.angle, c.format);
+    const PageSpec sheet = Sheet(c.dpi, c.angle, c.format, c.landscape);
     Page page = draw_page(sheet);
     const Located r = Locate(page, c.dpi);
     ASSERT_EQ(r.ret, 0);
@@ -99,6 +100,13 @@ TEST_P(DocumentLocation, AngleAndCornersMatchTheDrawnDocument) {
     // reported angle is its negative.
     const double angle = Fix32ToDouble(r.loc.fixAngle);
     EXPECT_NEAR(angle, -c.angle * kDeg, 0.3 * kDeg) << "drawn " << c.angle;
+    if (c.angle == 0) {
+        // Every pair of edge points of an upright document lies in bin 0.
+        EXPECT_EQ(r.loc.fixAngle.Whole, 0);
+        EXPECT_EQ(r.loc.fixAngle.Frac, 0);
+        EXPECT_EQ(r.loc.lOffsetX, 0);
+        EXPECT_EQ(r.loc.lOffsetY, 0);
+    }
 
     // Two analysis pixels, plus the inner margin of 0.5 mm: it moves the
     // box's corner by m across and down and shortens each side by 2 m.
@@ -126,13 +134,18 @@ const Case kCases[] = {
     {200, 3, PixelFormat::RGB24},   {200, -5, PixelFormat::RGB24},  {200, 12, PixelFormat::RGB24},
     {300, 0, PixelFormat::RGB24},   {300, 0.5, PixelFormat::RGB24}, {300, 3, PixelFormat::RGB24},
     {300, -5, PixelFormat::RGB24},  {300, 12, PixelFormat::RGB24},
+    // A page of 50 dpi is analysed as it is, and the result is not rescaled.
+    {50, 0, PixelFormat::Grey8},    {50, 3, PixelFormat::RGB24},
+    // Wider than high: the skew comes from the bottom edge.
+    {200, 3, PixelFormat::Grey8, 0, true}, {200, -5, PixelFormat::RGB24, 0, true},
+    {300, 12, PixelFormat::Grey8, 0, true},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
     const Case &c = info.param;
     std::string a = std::to_string(int(std::lround(std::fabs(c.angle) * 10)));
-    return std::string(c.format == PixelFormat::Grey8 ? "grey" : "rgb") + std::to_string(c.dpi) + "dpi_" +
-           (c.angle < 0 ? "minus" : "plus") + a + "tenths";
+    return std::string(c.landscape ? "wide_" : "") + (c.format == PixelFormat::Grey8 ? "grey" : "rgb") +
+           std::to_string(c.dpi) + "dpi_" + (c.angle < 0 ? "minus" : "plus") + a + "tenths";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DocumentLocation, ::testing::ValuesIn(kCases), CaseName);
@@ -250,6 +263,99 @@ TEST(DocumentLocationEdges, NoObjectLeftAfterDotRemoval) {
     EXPECT_EQ(r.loc.lWidth, long(page.width));
     EXPECT_EQ(r.loc.lHeight, 105);
     EXPECT_EQ(r.loc.lRectHeight, 105);
+}
+
+TEST(DocumentLocationSteps, CandidatesFromTheHistogram) {
+    CDetectDoc d;
+    const double step = d.m_dAngleStep;
+    long hist[105] = {};
+    // Peak 50 among bins 1..99, threshold 26: bins 0, 5, 6 are listed and
+    // sorted by count, 5 (50), 6 (40), 0 (30); bin 7 (20) is not.
+    hist[0] = 30;
+    hist[5] = 50;
+    hist[6] = 40;
+    hist[7] = 20;
+    double cand[20];
+    std::fill(cand, cand + 20, CDetectDoc::kEmptyCandidate);
+    d.GetCandidateAngle(hist, cand);
+    EXPECT_DOUBLE_EQ(cand[0], 5.5 * step);
+    EXPECT_DOUBLE_EQ(cand[1], 6.5 * step);
+    EXPECT_EQ(cand[2], 0.0);
+    EXPECT_EQ(cand[3], CDetectDoc::kEmptyCandidate);
+
+    // 100 pairs or fewer, or 60 % steep pairs: every candidate is 0.
+    long few[105] = {};
+    few[5] = 100;
+    std::fill(cand, cand + 20, CDetectDoc::kEmptyCandidate);
+    d.GetCandidateAngle(few, cand);
+    for (double c : cand) EXPECT_EQ(c, 0.0);
+    long steep[105] = {};
+    steep[5] = 140;
+    steep[104] = 210;  // 210 of 350
+    std::fill(cand, cand + 20, CDetectDoc::kEmptyCandidate);
+    d.GetCandidateAngle(steep, cand);
+    for (double c : cand) EXPECT_EQ(c, 0.0);
+    steep[104] = 209;
+    d.GetCandidateAngle(steep, cand);
+    EXPECT_DOUBLE_EQ(cand[0], 5.5 * step);
+
+    // Pair angles: the +1 on both spans; equal rows or columns give 0.
+    EXPECT_EQ(d.CalAngleFromTwoPoints(POINT32{0, 5}, POINT32{9, 5}), 0.0);
+    EXPECT_EQ(d.CalAngleFromTwoPoints(POINT32{3, 0}, POINT32{3, 9}), 0.0);
+    EXPECT_DOUBLE_EQ(d.CalAngleFromTwoPoints(POINT32{0, 0}, POINT32{9, 1}), std::atan(2.0 / 10.0));
+    EXPECT_DOUBLE_EQ(d.CalAngleFromTwoPoints(POINT32{0, 0}, POINT32{1, 19}), std::atan(2.0 / 20.0));
+}
+
+TEST(DocumentLocationSteps, ClippingAndInnerMargin) {
+    CDetectDoc d;
+    d.m_lWidth = 400;
+    d.m_lHeight = 500;
+    LOCATION_DATA loc{};
+    loc.lTop = -3;
+    loc.lHeight = 50;
+    loc.lOffsetY = 10;
+    loc.lLeft = -4;
+    loc.lWidth = 600;
+    loc.lOffsetX = 2;
+    d.EvaluateAreaInformation(&loc);
+    EXPECT_EQ(loc.lTop, 0);
+    EXPECT_EQ(loc.lHeight, 47);
+    EXPECT_EQ(loc.lOffsetY, 7);
+    EXPECT_EQ(loc.lLeft, 0);
+    EXPECT_EQ(loc.lOffsetX, -2);
+    EXPECT_EQ(loc.lWidth, 400);
+    LOCATION_DATA low{};
+    low.lTop = 480;
+    low.lHeight = 30;
+    low.lLeft = 390;
+    low.lWidth = 20;
+    d.EvaluateAreaInformation(&low);
+    EXPECT_EQ(low.lHeight, 20);
+    EXPECT_EQ(low.lWidth, 10);
+
+    // At 300 dpi 0.5 mm is trunc(5.9 + 0.5) = 6 pixels.
+    PREVIEW_DATA page{};
+    page.lWidth = 2000;
+    page.lHeight = 3000;
+    page.lResolution = 300;
+    LOCATION_DATA m{0.01, 0, 100, 200, 1000, 1500, 990, 1490, 5, 0, 0};
+    d.SetMarginToAreaInfo(&m, &page);
+    EXPECT_EQ(m.lTop, 106);
+    EXPECT_EQ(m.lLeft, 206);
+    EXPECT_EQ(m.lWidth, 988);
+    EXPECT_EQ(m.lHeight, 1488);
+    EXPECT_EQ(m.lRectWidth, 978);
+    EXPECT_EQ(m.lRectHeight, 1478);
+    // A box reaching the page's end is cut there; a size gone below 1 is the
+    // page's.
+    LOCATION_DATA e{0, 0, 2990, 1990, 10, 10, 5, 5000, 0, 0, 0};
+    d.SetMarginToAreaInfo(&e, &page);
+    EXPECT_EQ(e.lTop, 2996);
+    EXPECT_EQ(e.lHeight, 4);
+    EXPECT_EQ(e.lLeft, 1996);
+    EXPECT_EQ(e.lWidth, 4);
+    EXPECT_EQ(e.lRectWidth, 2000);
+    EXPECT_EQ(e.lRectHeight, 3000);
 }
 
 TEST(DocumentLocationEdges, TinyPagesStayInsideTheirBuffers) {
