@@ -363,3 +363,25 @@ TEST(BindingHolePaint, ColourNoiseScalesWithEachChannelsPeak) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mode 1 lowers the backing's grey base by 15, to 88: the band of a hole's
+// grey becomes 53 .. 123, so a hole that shows 130 is found in mode 0
+// (68 .. 138) only.
+TEST(BindingHoleMode, GreyBaseFollowsTheRequestMode) {
+    for (long mode : {0L, 1L}) {
+        const Page clean = Sheet(200, PixelFormat::Grey8, kGreyPaper);
+        Page page = clean;
+        paint_disc_mm(page, 200, 10, 140, 3.0, grey_rgb(130));
+        const Page punched = page;
+        TWKQ_HOLECLEARNESS rec = HoleRequest(page, 200, mode);
+        TWKQ_GAMMASTRUCT g = GammaTables(1.0);
+        CDoPDoc mgr;
+        uint16_t cc = 99;
+        ASSERT_EQ(mgr.PunchedHoleClearness(&cc, &rec, &g), 0);
+        EXPECT_TRUE(page.data == (mode == 0 ? clean.data : punched.data)) << mode;
+    }
+}
+
+}  // namespace
