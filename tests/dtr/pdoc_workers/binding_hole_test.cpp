@@ -385,3 +385,39 @@ TEST(BindingHoleMode, GreyBaseFollowsTheRequestMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 20 x 20 label image with a solid 8 x 8 square (label 2) and the same
+// square with a 2 x 2 opening at its centre (label 3). The probes of an
+// 8 x 8 box sit at thirds (a = c = 2): the centre probe (left + 4, top + 4)
+// crosses the opening, the others do not.
+TEST(BindingHoleProbes, OpeningAtTheCentreFailsTheProbeTest) {
+    CBindingHole w;
+    w.m_lWorkWidth = 20;
+    w.m_lWorkHeight = 20;
+    w.m_pTwoValue = static_cast<long *>(CPDocBase::AllocWork(400, sizeof(long)));
+    ASSERT_NE(w.m_pTwoValue, nullptr);
+    for (long y = 2; y <= 9; ++y)
+        for (long x = 2; x <= 18; ++x) {
+            if (x == 10) continue;
+            const bool opening = y >= 5 && y <= 6 && x >= 14 && x <= 15;
+            w.m_pTwoValue[y * 20 + x] = opening ? 0 : (x < 10 ? 2 : 3);
+        }
+    const AREA_RECT solid{2, 9, 2, 9, 8, 8, 64}, hollow{2, 9, 11, 18, 8, 8, 60};
+    EXPECT_DOUBLE_EQ(CBindingHole::PercentageOfArea(solid), 1.0);
+    EXPECT_TRUE(w.IsHoleCandidacy(solid));
+    EXPECT_GE(CBindingHole::PercentageOfArea(hollow), 0.5);
+    EXPECT_FALSE(w.IsHoleCandidacy(hollow));
+    POINT32 centre;
+    CBindingHole::GetCenter(4, hollow, centre);
+    EXPECT_FALSE(w.IsHole(centre, hollow));
+    POINT32 corner;
+    CBindingHole::GetCenter(0, hollow, corner);
+    EXPECT_TRUE(w.IsHole(corner, hollow));
+    // A box with a negative coordinate is no candidate.
+    const AREA_RECT off{-1, 6, 2, 9, 8, 8, 64};
+    EXPECT_FALSE(w.IsHoleCandidacy(off));
+}
+
+}  // namespace
