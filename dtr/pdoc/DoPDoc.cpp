@@ -9,18 +9,17 @@
 #include <cstring>
 #include <new>
 
+#include "BindingHole.h"
+#include "BlankPageSkip.h"
 #include "CDtr1Util.h"
 #include "DetectDoc.h"
+#include "JudgeImgType.h"
 #include "TwFix32.h"
 
 namespace {
 
 constexpr uint16_t kBadValue = 10;
 constexpr uint16_t kNoMemory = 2;
-
-// The result a worker that is not built yet stands in with: a general
-// failure, so that the caller sees the request as not processed.
-constexpr IPCError kWorkerNotBuilt = 4;
 
 void Refuse(uint16_t *cc, long *result, uint16_t code) {
     if (cc) *cc = code;
@@ -169,11 +168,18 @@ uint16_t CDoPDoc::JudgeBlankPageSkip(uint16_t *cc, TWKQ_BLANKPAGE *rec) {
         Refuse(cc, &rec->lResult, kBadValue);
         return 1;
     }
-    // NOT BUILT YET: the blank-page worker (CBlankPageSkip). Until it is,
-    // the request is answered as for a failed worker; the blank flag is left
-    // as it came.
+    CBlankPageSkip *worker = new (std::nothrow) CBlankPageSkip;
+    if (!worker) {
+        Refuse(cc, &rec->lResult, kNoMemory);
+        return 1;
+    }
+    PREVIEW_DATA preview;
+    ChangeScanImgData(&rec->DetectionData, &preview);
+    const IPCError e = worker->JudgeBlankPage(&preview, rec->dwModelID, rec->DetectionData.wDataType != 3,
+                                              &rec->wBlank, rec->lLevel);
     unsigned short ret = 1;
-    ExchangeReturnCode(kWorkerNotBuilt, &ret, cc, &rec->lResult);
+    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
+    delete worker;
     return ret;
 }
 
@@ -193,11 +199,17 @@ uint16_t CDoPDoc::PunchedHoleClearness(uint16_t *cc, TWKQ_HOLECLEARNESS *rec, TW
         Refuse(cc, &rec->lResult, kBadValue);
         return 1;
     }
-    // NOT BUILT YET: the punched-hole worker (CBindingHole). Until it is,
-    // the request is answered as for a failed worker and the image is left
-    // untouched.
+    CBindingHole *worker = new (std::nothrow) CBindingHole;
+    if (!worker) {
+        Refuse(cc, &rec->lResult, kNoMemory);
+        return 1;
+    }
+    PREVIEW_DATA preview;
+    ChangeScanImgData(&rec->DetectionData, &preview);
+    const IPCError e = worker->BindingHoleMain(&preview, base, rec->DetectionData.wDataType != 3);
     unsigned short ret = 1;
-    ExchangeReturnCode(kWorkerNotBuilt, &ret, cc, &rec->lResult);
+    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
+    delete worker;
     return ret;
 }
 
@@ -212,12 +224,19 @@ uint16_t CDoPDoc::JudgeImageType(uint16_t *cc, TWKQ_JUDGEIMAGETYPE *rec) {
         Refuse(cc, &rec->lResult, kBadValue);
         return 1;
     }
-    // NOT BUILT YET: the image-type worker (CJudgeImgType). Until it is, the
-    // request is answered as for a failed worker, with the worker's flag as
-    // it starts (colour).
+    CJudgeImgType *worker = new (std::nothrow) CJudgeImgType;
+    if (!worker) {
+        Refuse(cc, &rec->lResult, kNoMemory);
+        return 1;
+    }
+    PREVIEW_DATA preview;
+    ChangeScanImgData(&rec->DetectionData, &preview);
+    // A failure before the judgement reports colour.
     bool colourFlag = true;
+    const IPCError e = worker->DoJudgeImageType(&preview, rec->dwModelID, rec->lMode == 1, &colourFlag);
     unsigned short ret = 1;
-    ExchangeReturnCode(kWorkerNotBuilt, &ret, cc, &rec->lResult);
+    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
     rec->bResult = colourFlag ? 1 : 0;
+    delete worker;
     return ret;
 }
