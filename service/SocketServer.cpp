@@ -23,7 +23,7 @@
 
 #include "Framing.h"
 
-SocketServer::SocketServer(uint32_t port) : port_(port), listening_(-1), connection_(-1) {
+SocketServer::SocketServer(uint32_t port) : port_(port), listening_(-1), connection_(-1), parent_(::getppid()) {
     listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listening_ < 0) throw std::runtime_error(std::strerror(errno));
 
@@ -64,6 +64,9 @@ void SocketServer::throw_system_error(const char *file, int line, int error) {
 
 void SocketServer::serve() {
     ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    // A parent that ended between our start and the request above sends no
+    // signal any more: it has been replaced already.
+    if (::getppid() != parent_) ::raise(SIGHUP);
     while (listening_ >= 0) {
         if (connection_ < 0) {
             connection_ = ::accept(listening_, nullptr, nullptr);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "Protocol.h"
 #include "Session.h"
 
@@ -28,6 +30,7 @@ public:
     std::vector<kvdip::service *> sessions_;
 
 private:
+    pid_t parent_;
     [[noreturn]] void throw_system_error(const char *file, int line, int error);
 };
 
