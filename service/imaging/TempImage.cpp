@@ -1,0 +1,37 @@
+// TempImage.cpp - the bordered 16-level grey image of the binarisation.
+//
+// Entry points: CTempImage::Create, Free, GreyLevelOfColour.
+
+#include "TempImage.h"
+
+CTempImage::~CTempImage() { Free(); }
+
+bool CTempImage::Create(uint32_t width, uint32_t height, const BITMAPINFOHEADER &source) {
+    Free();
+    const uint64_t pitch = uint64_t(width) + 2 * kBorder;
+    const uint64_t rows = uint64_t(height) + 2 * kBorder;
+    if (rows > 0xFFFFFFFFull / pitch) return false;
+    m_hLevels = GlobalAlloc(GHND, pitch * rows);
+    if (!m_hLevels) return false;
+    m_pLevels = static_cast<BYTE *>(GlobalLock(m_hLevels));
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nPitch = pitch;
+    m_Header = source;
+    return true;
+}
+
+void CTempImage::Free() {
+    if (!m_hLevels) return;
+    GlobalUnlock(m_hLevels);
+    GlobalFree(m_hLevels);
+    m_hLevels = nullptr;
+    m_pLevels = nullptr;
+    m_nWidth = m_nHeight = 0;
+    m_nPitch = 0;
+}
+
+BYTE CTempImage::GreyLevelOfColour(BYTE red, BYTE green, BYTE blue) {
+    const uint32_t mean = ((uint32_t(red) + green + blue) * 349525u + 1024u) >> 20;
+    return static_cast<BYTE>((mean + 9) / 17);
+}

@@ -1,0 +1,332 @@
+// The estimator's rules on small drawn fixtures: the 20-segment switch to
+// the stroke method, specks that never vote, the tie and narrow-search
+// rules of the vote, the work area's blocks, the 16-bit limits and the
+// import of 1-bit bitmaps.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "LineSkew.h"
+#include "SegmentAnalysis.h"
+#include "SkewFixture.h"
+
+namespace {
+
+// The tangent the vote uses for an angle in tenths.
+double vote_tan(int tenths) { return std::tan(tenths * 0.017453292222222222 / 10); }
+
+using Ink = std::vector<std::vector<bool>>;
+
+void add_squares(Ink &ink, int side, const std::vector<std::pair<int, int>> &corners) {
+    for (auto [left, top] : corners)
+        for (int y = top; y < top + side; ++y)
+            for (int x = left; x < left + side; ++x)
+                if (x >= 0 && y >= 0 && y < int(ink.size()) && x < int(ink[y].size())) ink[y][x] = true;
+}
+
+// A 1-bit bitmap (entry 0 black) at 200 dpi of the ink given, rows top-down.
+HGLOBAL bitmap_of(const Ink &ink) {
+    const LONG height = LONG(ink.size()), width = LONG(ink[0].size());
+    HGLOBAL dib = fixture::make_dib(width, height, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, [&](BYTE *line, LONG y) {
+        for (LONG x = 0; x < width; ++x)
+            if (!ink[y][x]) line[x >> 3] |= BYTE(0x80 >> (x & 7));
+    });
+    fixture::set_dpi(dib, 200);
+    return dib;
+}
+
+// Solid squares of side `side` whose top-left corners are given.
+HGLOBAL squares(LONG width, LONG height, int side, const std::vector<std::pair<int, int>> &corners) {
+    Ink ink(height, std::vector<bool>(width, false));
+    add_squares(ink, side, corners);
+    return bitmap_of(ink);
+}
+
+int16_t analyse(HGLOBAL dib) {
+    HGLOBAL area = nullptr;
+    int error = 0;
+    EXPECT_TRUE(create_work_area(&area, &error));
+    EXPECT_TRUE(binarise_into_work_area(dib, area));
+    const SkewImageRecord r = work_area_image(area);
+    SkewBitmap image{static_cast<const BYTE *>(r.hBits), r.wStride, r.wWidth, r.wHeight, r.wxResolution,
+                     r.wyResolution, 0, r.wWidth - 1u, 0, r.wHeight - 1u};
+    auto *blocks = static_cast<SkewWorkArea *>(area);
+    SegmentTable table(static_cast<WORD *>(blocks->hSegments), kSkewSegmentCapacity);
+    const int16_t v = analyse_segments(image, table, static_cast<BYTE *>(blocks->hScratch2), kSkewScratch2Bytes);
+    free_work_area(area);
+    return v;
+}
+
+// Squares of side 8 along a row whose centres (left + 3, top + 3) lie so
+// that the vote's row projection at `tenths` puts them all on one line.
+std::vector<std::pair<int, int>> row_of_squares(int count, int tenths) {
+    std::vector<std::pair<int, int>> corners;
+    for (int i = 0; i < count; ++i) {
+        const int left = 100 + 60 * i;
+        const double q = (left + 3) * vote_tan(tenths);
+        corners.emplace_back(left, 300 + int(std::ceil(q)) - 3);
+    }
+    return corners;
+}
+
+TEST(SegmentSwitch, NineteenSegmentsLeaveItToTheStrokesTwentyVote) {
+    struct Case {
+        int count;
+        int16_t tenths;
+    };
+    // Twenty squares in a row falling 2 degrees to the right vote for 20;
+    // nineteen fall to the stroke method, which finds no stroke: 0.
+    for (Case c : {Case{19, 0}, Case{20, 20}}) {
+        HGLOBAL dib = squares(1400, 800, 8, row_of_squares(c.count, 20));
+        int16_t tenths = 9999;
+        ASSERT_TRUE(fixture::estimate_page(dib, tenths));
+        EXPECT_EQ(tenths, c.tenths) << c.count << " squares";
+        GlobalFree(dib);
+    }
+}
+
+// The same rows of squares: 4 × 4 specks are freed while labelling and
+// never vote; 5 × 5 marks at 200 dpi do.
+TEST(SegmentFilters, SpecksOfFourByFourNeverVote) {
+    struct Case {
+        int side;
+        int16_t analysed;
+    };
+    for (Case c : {Case{4, kNoSkewEstimate}, Case{5, 30}}) {
+        std::vector<std::pair<int, int>> corners;
+        for (int i = 0; i < 30; ++i) {
+            const int left = 100 + 40 * i;
+            const int centre_offset = (c.side - 1) / 2;
+            const double q = (left + centre_offset) * vote_tan(30);
+            corners.emplace_back(left, 300 + int(std::ceil(q)) - centre_offset);
+        }
+        HGLOBAL dib = squares(1400, 800, c.side, corners);
+        EXPECT_EQ(analyse(dib), c.analysed) << c.side;
+        GlobalFree(dib);
+    }
+}
+
+// A frame (too large to vote) holding 25 squares in a row at 1 degree and
+// thin diagonal strokes; 20 squares outside it in a row at -2 degrees.
+// More than 5 strokes per square inside (130 > 125) and everything inside
+// is dropped: the outside row decides. With 120 strokes the inside stays
+// and its 25 squares outvote the 20.
+TEST(SegmentFilters, FramesFullOfThinStrokesAreDropped) {
+    struct Case {
+        int strokes;
+        int16_t analysed;
+    };
+    for (Case c : {Case{130, -20}, Case{120, 10}}) {
+        Ink ink(1000, std::vector<bool>(1400, false));
+        for (int x = 50; x <= 1250; ++x)
+            for (int t = 0; t < 3; ++t) ink[50 + t][x] = ink[598 + t][x] = true;
+        for (int y = 50; y <= 600; ++y)
+            for (int t = 0; t < 3; ++t) ink[y][50 + t] = ink[y][1248 + t] = true;
+        std::vector<std::pair<int, int>> inside, outside;
+        for (int i = 0; i < 25; ++i) {
+            const int left = 100 + 40 * i;
+            inside.emplace_back(left, 150 + int(std::ceil((left + 3) * vote_tan(10))) - 3);
+        }
+        for (int i = 0; i < 20; ++i) {
+            const int left = 100 + 60 * i;
+            outside.emplace_back(left, 800 + int(std::ceil((left + 3) * vote_tan(-20))) - 3);
+        }
+        add_squares(ink, 8, inside);
+        add_squares(ink, 8, outside);
+        for (int k = 0; k < c.strokes; ++k) {
+            const int x0 = 100 + 70 * (k % 13), y0 = 300 + 25 * (k / 13);
+            for (int i = 0; i < 8; ++i) ink[y0 + i][x0 + i] = true;
+        }
+        HGLOBAL dib = bitmap_of(ink);
+        EXPECT_EQ(analyse(dib), c.analysed) << c.strokes << " strokes";
+        GlobalFree(dib);
+    }
+}
+
+TEST(SegmentLabelling, TouchingRunsFormOneSegmentDiagonalsIncluded) {
+    // A "V" of two diagonal strokes and a "U": each one connected area,
+    // only reached as one when the right arm joins on a later row.
+    std::vector<std::pair<int, int>> corners;
+    for (int i = 0; i <= 10; ++i) {
+        corners.emplace_back(20 + i, 10 + i);  // V, left arm
+        corners.emplace_back(40 - i, 10 + i);  // V, right arm
+    }
+    for (int i = 0; i < 12; ++i) {
+        corners.emplace_back(60, 10 + i);  // U
+        corners.emplace_back(70, 10 + i);
+        corners.emplace_back(60 + i, 21);
+    }
+    corners.emplace_back(90, 10);  // a lone 6 × 6 block
+    HGLOBAL dib = squares(128, 40, 1, corners);
+    // Widen the lone block to 6 × 6.
+    for (int y = 10; y < 16; ++y)
+        for (int x = 90; x < 96; ++x) {
+            auto *bits = static_cast<BYTE *>(dib) + 48 + uint64_t(39 - y) * 16;
+            bits[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
+        }
+    HGLOBAL area = nullptr;
+    int error = 0;
+    ASSERT_TRUE(create_work_area(&area, &error));
+    ASSERT_TRUE(binarise_into_work_area(dib, area));
+    const SkewImageRecord r = work_area_image(area);
+    SkewBitmap image{static_cast<const BYTE *>(r.hBits), r.wStride, r.wWidth, r.wHeight, 200, 200,
+                     0, r.wWidth - 1u, 0, r.wHeight - 1u};
+    auto *blocks = static_cast<SkewWorkArea *>(area);
+    SegmentTable table(static_cast<WORD *>(blocks->hSegments), kSkewSegmentCapacity);
+    table.Clear();
+    label_segments(image, table, static_cast<BYTE *>(blocks->hScratch2), kSkewScratch2Bytes);
+    std::vector<std::vector<int>> boxes;
+    for (WORD s = 1; s < table.End(); ++s) {
+        WORD *e = table.Entry(s);
+        if (e[SegmentTable::Flags] & kSegInUse)
+            boxes.push_back({e[SegmentTable::Left], e[SegmentTable::Right], e[SegmentTable::Top],
+                             e[SegmentTable::Bottom]});
+    }
+    std::sort(boxes.begin(), boxes.end());
+    const std::vector<std::vector<int>> expected = {{20, 40, 10, 20}, {60, 71, 10, 21}, {90, 95, 10, 15}};
+    EXPECT_EQ(boxes, expected);
+    free_work_area(area);
+    GlobalFree(dib);
+}
+
+TEST(Vote, TiesKeepTheFirstAngleAndTheRowProjection) {
+    // One segment scores 1 + 1 in both projections at every angle: the
+    // coarse search keeps -250, the narrow one -50, which replaces it
+    // (2 × 2 > 2); the fine search from -60 keeps -60.
+    EXPECT_EQ(vote_skew({SkewSegment{5, 500, 400}}, 1000, 800), -60);
+}
+
+// Marks along a line at `tenths` in the row projection, centres exact.
+void add_row(std::vector<SkewSegment> &segments, int count, int tenths, int x0, int y0) {
+    for (int i = 0; i < count; ++i) {
+        const int x = x0 + 40 * i;
+        segments.push_back(SkewSegment{5, x, y0 + int(std::ceil(x * vote_tan(tenths)))});
+    }
+}
+
+TEST(Vote, NarrowWinnerReplacesAFarCoarseWinnerWhenMoreThanHalfAsStrong) {
+    // 30 marks at 10 degrees score about 2 × 30³ = 54000; 26 marks at 2
+    // degrees about 2 × 26³ = 35152, more than half: the 2 degrees win.
+    // With 20 marks (16000, less than half) the 10 degrees stay.
+    struct Case {
+        int weaker;
+        int16_t tenths;
+    };
+    for (Case c : {Case{26, 20}, Case{20, 100}}) {
+        std::vector<SkewSegment> segments;
+        add_row(segments, 30, 100, 100, 200);
+        add_row(segments, c.weaker, 20, 117, 1500);
+        EXPECT_EQ(vote_skew(segments, 1400, 1800), c.tenths) << c.weaker;
+    }
+}
+
+TEST(Vote, ColumnsOfMarksVoteThroughTheColumnProjection) {
+    // A column of marks leaning so that x + y tan(3 degrees) is constant.
+    std::vector<SkewSegment> segments;
+    for (int i = 0; i < 30; ++i) {
+        const int y = 100 + 40 * i;
+        segments.push_back(SkewSegment{5, 1000 - int(std::floor(y * vote_tan(30))), y});
+    }
+    EXPECT_EQ(vote_skew(segments, 1400, 1400), 30);
+}
+
+TEST(WorkArea, BlocksAndSegmentTableHeader) {
+    HGLOBAL area = nullptr;
+    int error = 0;
+    ASSERT_TRUE(create_work_area(&area, &error));
+    const auto *blocks = static_cast<const SkewWorkArea *>(area);
+    EXPECT_EQ(GlobalSize(blocks->hParameters), 1256u);
+    EXPECT_EQ(GlobalSize(blocks->hImageRecord), 40u);
+    EXPECT_EQ(GlobalSize(blocks->hSegments), 960000u);
+    EXPECT_EQ(GlobalSize(blocks->hScratch), 65536u);
+    EXPECT_EQ(GlobalSize(blocks->hScratch2), 524288u);
+    const WORD *header = static_cast<const WORD *>(blocks->hSegments);
+    EXPECT_EQ(header[0], 1);
+    EXPECT_EQ(header[5], 0);
+    EXPECT_EQ(header[7], 60000);
+    free_work_area(area);
+    EXPECT_FALSE(create_work_area(nullptr, &error));
+    EXPECT_EQ(error, 101);
+}
+
+TEST(WorkArea, SidesBeyondSixteenBitsAreRefused) {
+    struct Case {
+        LONG width, height;
+        WORD bits;
+    };
+    for (Case c : {Case{70000, 8, 1}, Case{8, 70000, 8}, Case{65536, 2, 24}}) {
+        HGLOBAL dib = fixture::make_dib(c.width, c.height, c.bits, c.bits == 24 ? std::vector<RGBQUAD>{}
+                                                                                : fixture::grey_palette(),
+                                        [](BYTE *, LONG) {});
+        HGLOBAL area = nullptr;
+        int error = 0;
+        ASSERT_TRUE(create_work_area(&area, &error));
+        EXPECT_FALSE(binarise_into_work_area(dib, area)) << c.width << " x " << c.height;
+        EXPECT_EQ(work_area_image(area).hBits, nullptr);
+        free_work_area(area);
+        GlobalFree(dib);
+    }
+}
+
+TEST(WorkArea, OneBitImportTurnsInkIntoSetBitsTopDown) {
+    // 20 × 2: top line ink at x 0 to 3, bottom line ink at x 16 to 19,
+    // given once with entry 0 black and once with entry 0 white.
+    for (bool entry0_black : {true, false}) {
+        std::vector<RGBQUAD> palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        if (!entry0_black) std::swap(palette[0], palette[1]);
+        HGLOBAL dib = fixture::make_dib(20, 2, 1, palette, [&](BYTE *line, LONG y) {
+            // Bits past the width stay 0: black under entry 0 black.
+            const BYTE ink[3] = {BYTE(y == 0 ? 0xF0 : 0), 0, BYTE(y == 1 ? 0xF0 : 0)};
+            line[0] = entry0_black ? BYTE(~ink[0]) : ink[0];
+            line[1] = entry0_black ? BYTE(~ink[1]) : ink[1];
+            line[2] = entry0_black ? BYTE(~ink[2] & 0xF0) : ink[2];
+            line[3] = 0;
+        });
+        fixture::set_dpi(dib, 300);
+        HGLOBAL area = nullptr;
+        int error = 0;
+        ASSERT_TRUE(create_work_area(&area, &error));
+        ASSERT_TRUE(binarise_into_work_area(dib, area));
+        const SkewImageRecord r = work_area_image(area);
+        EXPECT_EQ(r.wWidth, 20);
+        EXPECT_EQ(r.wHeight, 2);
+        EXPECT_EQ(r.wStride, 4);  // ((20 + 15) >> 3) & ~1
+        EXPECT_EQ(r.dwBufferSize, 8u);
+        EXPECT_EQ(r.wxResolution, 300);
+        EXPECT_EQ(r.wKind, 1);
+        const BYTE *bits = static_cast<const BYTE *>(r.hBits);
+        const BYTE expected[8] = {0xF0, 0, 0, 0, 0, 0, 0xF0, 0};  // no ink past the width
+        EXPECT_EQ(std::memcmp(bits, expected, 8), 0) << entry0_black;
+        free_work_area(area);
+        GlobalFree(dib);
+    }
+}
+
+TEST(LineSkew, RefusesTinyImagesAndMissingArguments) {
+    const BYTE bits[16] = {};
+    int32_t hundredths = 0;
+    EXPECT_EQ(detect_line_skew(bits, 7, 8, 2, 800, 1, 24, 4, &hundredths), kLineSkewBadArguments);
+    EXPECT_EQ(detect_line_skew(bits, 8, 7, 2, 800, 1, 24, 4, &hundredths), kLineSkewBadArguments);
+    EXPECT_EQ(detect_line_skew(nullptr, 8, 8, 2, 800, 1, 24, 4, &hundredths), kLineSkewBadArguments);
+    EXPECT_EQ(detect_line_skew(bits, 8, 8, 2, 800, 1, 24, 4, nullptr), kLineSkewBadArguments);
+    EXPECT_EQ(detect_line_skew(bits, 9, 8, 1, 800, 1, 24, 4, &hundredths), kLineSkewBadArguments);  // stride
+    EXPECT_EQ(detect_line_skew(bits, 8, 8, 2, 800, 1, 24, 4, &hundredths), kLineSkewDone);
+    EXPECT_EQ(hundredths, 0);
+}
+
+TEST(Estimate, TenthOfADegreeIsReportedAsNone) {
+    for (double angle : {0.1, -0.1}) {
+        TextPageSpec spec;
+        spec.angle_deg = angle;
+        HGLOBAL dib = fixture::dib_of(draw_text_page(spec));
+        fixture::set_dpi(dib, spec.dpi);
+        int16_t tenths = 9999;
+        ASSERT_TRUE(fixture::estimate_page(dib, tenths));
+        EXPECT_EQ(tenths, 0) << angle;
+        GlobalFree(dib);
+    }
+}
+
+}  // namespace
