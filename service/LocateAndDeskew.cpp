@@ -45,7 +45,7 @@ void fill_gamma(TWKQ_GAMMASTRUCT &gamma, GammaType type) {
     uint8_t table[256];
     for (int v = 0; v < 256; ++v)
         table[v] = type == GAMMA_TYPE_18 ? uint8_t(std::trunc(std::pow(v / 255.0, 1.8) * 255.0 + 0.5)) : uint8_t(v);
-    for (int channel = 0; channel < 3; ++channel) std::memcpy(gamma.byGamma[channel], table, 256);
+    for (int channel = 0; channel < 3; ++channel) std::memcpy(gamma.byTable[channel], table, 256);
 }
 
 // 1-bit rows become bytes: black 0, white 255, and the black runs touching

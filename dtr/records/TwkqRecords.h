@@ -12,15 +12,9 @@
 #include <cstdint>
 
 #include "AnalysisRecords.h"
+#include "TwFix32.h"
 
 #define KV_DTR_INTERNAL __attribute__((visibility("hidden")))
-
-struct TW_FIX32 {
-    int16_t Whole;
-    uint16_t Frac;
-};
-static_assert(sizeof(TW_FIX32) == 4);
-static_assert(offsetof(TW_FIX32, Frac) == 2);
 
 // kvdip exports a FloatToFix32 of its own with C linkage; this one stays
 // inside libkvdtr2 so the two never bind to each other.

@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-struct TW_FIX32 {
-    int16_t Whole;
-    uint16_t Frac;  // 1/65536
-};
+#include "TwFix32.h"
 
 struct TW_IMAGEINFO {
     TW_FIX32 XResolution;
