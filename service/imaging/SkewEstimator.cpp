@@ -6,11 +6,8 @@
 //   set_analysis_window, work_area_image, estimate_skew, free_work_area,
 //   ProgressReport.
 //
-// NOT BUILT YET: the rotation of the work image's analysis window (hCommon,
-// vsin, vcos, nxOffset, nyOffset), the export of the work image as a 1-bit
-// bitmap and the row helpers (runs of a row, setting a column of bits,
-// clearing a span); no operation of the service calls them. Their globals
-// exist so that the exported names are complete.
+// The rotation of the analysis window, the export of the work image and
+// the row helpers, which the estimate does not use, are in WorkImageTools.
 
 #include "SkewEstimator.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ TEST(DecodeRLE4, RunPastTheLineEndFails) {
     const std::vector<BYTE> stream = {5, 0xAB, 0, 1};
     EXPECT_FALSE(CDecodeRLE::DecodeRLE4(stream.data(), stream.size(), bits.data(), 3, 1, 2));
     EXPECT_EQ(bits, (std::vector<BYTE>{0xAB, 0xA0, 0xEE}));
+}
+
+TEST(DecodeRLE, SeededGarbageNeverWritesOutsideTheBitmap) {
+    // 13 × 9 pixels (stride 16) inside guard bytes; streams of random
+    // bytes with many escapes must stay inside the 13 pixels of each line.
+    std::mt19937 random(12345);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<BYTE> stream(1 + random() % 64);
+        for (BYTE &b : stream) b = (random() % 3 == 0) ? BYTE(random() % 3) : BYTE(random() % 20);
+        for (bool nibbles : {false, true}) {
+            std::vector<BYTE> block(32 + 9 * 16 + 32, 0xEE);
+            BYTE *bits = block.data() + 32;
+            const uint32_t used = nibbles ? 7 : 13;  // bytes of a line that pixels may touch
+            for (int y = 0; y < 9; ++y)
+                for (uint32_t x = 0; x < used; ++x) bits[y * 16 + x] = 0;
+            if (nibbles)
+                CDecodeRLE::DecodeRLE4(stream.data(), stream.size(), bits, 13, 9, 16);
+            else
+                CDecodeRLE::DecodeRLE8(stream.data(), stream.size(), bits, 13, 9, 16);
+            for (size_t i = 0; i < block.size(); ++i) {
+                const int64_t offset = int64_t(i) - 32;
+                const bool inside = offset >= 0 && offset < 9 * 16 && uint32_t(offset % 16) < used;
+                if (!inside) {
+                    ASSERT_EQ(block[i], 0xEE) << "round " << round << " byte " << offset;
+                }
+            }
+            // The last nibble of a 13-pixel line is padding of pixel 13.
+            if (nibbles) {
+                for (int y = 0; y < 9; ++y) ASSERT_EQ(bits[y * 16 + 6] & 0x0F, 0) << "round " << round;
+            }
+        }
+    }
 }
 
 // An RLE8 bitmap: header, grey palette, stream.

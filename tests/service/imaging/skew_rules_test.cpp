@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "LineSkew.h"
 #include "SegmentAnalysis.h"
 #include "SkewFixture.h"
+#include "ToBinaryDIB.h"
 
 namespace {
 
@@ -325,6 +327,54 @@ TEST(Estimate, TenthOfADegreeIsReportedAsNone) {
         int16_t tenths = 9999;
         ASSERT_TRUE(fixture::estimate_page(dib, tenths));
         EXPECT_EQ(tenths, 0) << angle;
+        GlobalFree(dib);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded random headers over random bytes in a 4 KB block: conversion and
+// import either refuse or give a bitmap as wide and high as the header
+// says; nothing is read outside the block (the sanitizer build watches).
+TEST(WorkArea, RandomHeadersAreRefusedOrReadInsideTheirBlock) {
+    std::mt19937 random(99);
+    const DWORD sizes[] = {12, 40, 108, 124, 4, 64, 5000};
+    const WORD depths[] = {1, 4, 8, 16, 24, 32, 0, 3};
+    for (int round = 0; round < 400; ++round) {
+        HGLOBAL dib = GlobalAlloc(GHND, 4096);
+        auto *block = static_cast<BYTE *>(dib);
+        for (int i = 0; i < 4096; ++i) block[i] = BYTE(random());
+        auto *header = static_cast<BITMAPINFOHEADER *>(dib);
+        header->biSize = sizes[random() % 7];
+        const bool huge = random() % 4 == 0;
+        header->biWidth = huge ? LONG(random()) : LONG(random() % 80) - 5;
+        header->biHeight = huge ? LONG(random()) : LONG(random() % 80) - 5;
+        header->biBitCount = depths[random() % 8];
+        header->biCompression = random() % 3;
+        header->biSizeImage = random() % 2 ? 0 : DWORD(random() % 8192);
+        header->biClrUsed = random() % 3 ? 0 : DWORD(random() % 600);
+        int error = 0;
+        HGLOBAL binary = DIBToBinary(dib, 2, 0, nullptr, nullptr, &error);
+        if (binary) {
+            DibLayout source, result;
+            ASSERT_TRUE(DibCheckLayout(dib, source)) << round;
+            ASSERT_TRUE(DibCheckLayout(binary, result)) << round;
+            EXPECT_EQ(result.width, source.width) << round;
+            EXPECT_EQ(result.height, source.height) << round;
+            GlobalFree(binary);
+        }
+        HGLOBAL area = nullptr;
+        ASSERT_TRUE(create_work_area(&area, &error));
+        if (binarise_into_work_area(dib, area)) {
+            const SkewImageRecord r = work_area_image(area);
+            EXPECT_EQ(LONG(r.wWidth), DibWidth(dib)) << round;
+            int16_t tenths = 0;
+            set_analysis_window(area, 0, 0xFFFF, 0, 0xFFFF);  // clamped to the image
+            EXPECT_TRUE(estimate_skew(area, &tenths, nullptr, &error));
+        }
+        free_work_area(area);
         GlobalFree(dib);
     }
 }
