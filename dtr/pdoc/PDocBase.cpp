@@ -32,6 +32,13 @@ bool RowFits(long pixels, long bytesPerPixel, long bytesPerLine) {
     return static_cast<__int128>(pixels) * bytesPerPixel <= bytesPerLine;
 }
 
+// A page record whose rows would span more than the 47-bit user address
+// space describes no buffer that can exist; row offsets computed from it
+// would overflow.
+bool PageSpanPossible(long height, long bytesPerLine) {
+    return static_cast<__int128>(height) * bytesPerLine <= (static_cast<__int128>(1) << 47);
+}
+
 }  // namespace
 
 CPDocBase::CPDocBase()
@@ -81,7 +88,7 @@ void CPDocBase::GetFilter(short kind, double weights[9]) {
 IPCError CPDocBase::GetEffectiveAreaH(PREVIEW_DATA *page, bool colour, long &height) {
     if (!page || !page->pImage) return IPC_BAD_PARAMETER;
     const long w = page->lWidth, h = page->lHeight, bpl = page->lBytesPerLine;
-    if (w < 1 || h < 1 || !RowFits(w, colour ? 3 : 1, bpl)) return IPC_BAD_PARAMETER;
+    if (w < 1 || h < 1 || !RowFits(w, colour ? 3 : 1, bpl) || !PageSpanPossible(h, bpl)) return IPC_BAD_PARAMETER;
     const long rowBytes = colour ? 3 * w : w;
     const unsigned char *base = static_cast<const unsigned char *>(page->pImage);
     const unsigned char ref = base[(h - 1) * bpl];
@@ -102,6 +109,7 @@ IPCError CPDocBase::PrepareReduction(const PREVIEW_DATA *page, long height, bool
     if (!page || !page->pImage) return IPC_BAD_PARAMETER;
     const long W = page->lWidth, dpi = page->lResolution;
     if (W < 1 || height < 1 || height > page->lHeight || dpi < 1) return IPC_BAD_PARAMETER;
+    if (!PageSpanPossible(page->lHeight, page->lBytesPerLine)) return IPC_BAD_PARAMETER;
     // A colour reading of a one-byte page would step past its rows.
     if (colour && page->wPixelOrder == 3) return IPC_BAD_PARAMETER;
     if (!RowFits(W, colour ? BytesPerPixelOfType(page->wPixelOrder) : 1, page->lBytesPerLine)) return IPC_BAD_PARAMETER;
@@ -444,7 +452,7 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     if (w < 1 || h < 1) return IPC_BAD_PARAMETER;
     // New labels go only to pixels none of whose earlier neighbours is an
     // object pixel, which allows at most one per 2 x 2 block.
-    const __int128 slots = static_cast<__int128>((w + 1) / 2) * ((h + 1) / 2) + 2;
+    const __int128 slots = static_cast<__int128>(w / 2 + w % 2) * (h / 2 + h % 2) + 2;
     if (slots > (1L << 40)) return IPC_BAD_PARAMETER;
     long *parent = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
     long *final = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "TwFix32.h"
+// TW_FIX32 is the request records' own; both cross library boundaries.
+#include "TwkqRecords.h"
 
 struct TW_IMAGEINFO {
     TW_FIX32 XResolution;

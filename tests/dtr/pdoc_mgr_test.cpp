@@ -146,6 +146,15 @@ TEST(Manager, FailedLocationAnswersTheWholePage) {
     EXPECT_EQ(narrow.rec.LocationData.lRectHeight, 600);
     EXPECT_EQ(narrow.rec.LocationData.wBitsPerPixel, 8);
 
+    // Sizes no buffer can have: refused before a single pixel is read.
+    DocRequest claimed(16, 16, 300);
+    claimed.rec.DetectionData.lHeight = 1L << 30;
+    claimed.rec.DetectionData.lBytesPerLine = 1L << 20;
+    claimed.rec.DetectionData.lWidth = 1L << 20;
+    EXPECT_EQ(mgr.GetDocumentLocation(&cc, &claimed.rec, &claimed.gamma), 1);
+    EXPECT_EQ(cc, 10);
+    EXPECT_EQ(claimed.rec.LocationData.lHeight, 1L << 30);
+
     // A front side rotated by 90 degrees or more would index outside the
     // rotation's projections: refused, whole page.
     const TW_FIX32 angles[] = {{1, 37408}, {2, 0}, {-2, 0}, {-32768, 0}};
