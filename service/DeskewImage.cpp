@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DetectionWrappers.h"
 #include "DibHeader.h"
 #include "LocateAndDeskew.h"
 #include "PageOperations.h"
