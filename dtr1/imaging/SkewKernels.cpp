@@ -1,0 +1,191 @@
+// SkewKernels.cpp - the per-format resampling loops of the deskew object:
+// nearest pixel for 1 bit, 8-bit-weight bilinear for 8 and 24 bits (integer
+// only, for the page road), double bilinear for 16-bit samples and xRGB.
+//
+// Entry points: SkewKernel1, SkewKernel8, SkewKernel24, SkewKernel16,
+//               SkewKernelXRGB.
+#include "SkewKernels.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Out-of-image fills.
+constexpr uint8_t kFill8 = 255;
+constexpr uint16_t kFill16 = 65532;
+
+// The inside test as one unsigned compare per axis; an empty range gives a
+// span of 0, so nothing is inside.
+struct InsideTest {
+    long xLo, yLo;
+    unsigned long xSpan, ySpan;
+    explicit InsideTest(const FixedKernelArgs &a)
+        : xLo(a.xLo), yLo(a.yLo),
+          xSpan(a.xEnd > a.xLo ? static_cast<unsigned long>(a.xEnd - a.xLo) : 0),
+          ySpan(a.yEnd > a.yLo ? static_cast<unsigned long>(a.yEnd - a.yLo) : 0) {}
+    bool operator()(long xi, long yi) const {
+        return static_cast<unsigned long>(xi - xLo) < xSpan && static_cast<unsigned long>(yi - yLo) < ySpan;
+    }
+};
+
+// Bilinear with 8-bit weights; p is the top-left neighbour, step the
+// distance to the right neighbour, r the row stride.
+inline uint8_t Blend8(const uint8_t *p, long step, long r, unsigned fx, unsigned fy) {
+    const unsigned top = (p[step] * fx + p[0] * (256 - fx)) >> 8;
+    const unsigned bottom = (p[r + step] * fx + p[r] * (256 - fx)) >> 8;
+    return static_cast<uint8_t>((bottom * fy + top * (256 - fy)) >> 8);
+}
+
+inline uint16_t Load16(const uint8_t *p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
+
+// Interpolated values outside the sample range occur only where a weight
+// leaves 0..1 (a point just left of or above the first pixel); they are
+// held to the sample range instead of being converted out of range.
+inline double Bilinear(double p00, double p01, double p10, double p11, double fx, double fy) {
+    return p00 * (1 - fx) * (1 - fy) + p01 * fx * (1 - fy) + p11 * fx * fy + p10 * (1 - fx) * fy;
+}
+
+inline uint16_t To16(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 65535.0) return 65535;
+    return static_cast<uint16_t>(v);
+}
+
+inline uint8_t To8(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+void SkewKernel8(const FixedKernelArgs &a) {
+    const InsideTest inside(a);
+    const long r = a.srcStride;
+    long rowX = a.x0, rowY = a.y0;
+    for (long j = 0; j < a.lines; ++j) {
+        uint8_t *d = a.dst + j * a.dstStride;
+        long x = rowX, y = rowY;
+        for (long i = 0; i < a.width; ++i) {
+            const long xi = x >> 10, yi = y >> 10;
+            if (inside(xi, yi)) {
+                const uint8_t *p = a.src + yi * r + xi;
+                d[i] = Blend8(p, 1, r, static_cast<unsigned>((x & 1023) >> 2), static_cast<unsigned>((y & 1023) >> 2));
+            } else {
+                d[i] = kFill8;
+            }
+            x += a.cosine1024;
+            y += a.sine1024;
+        }
+        rowX -= a.sine1024;
+        rowY += a.cosine1024;
+    }
+}
+
+void SkewKernel24(const FixedKernelArgs &a) {
+    const InsideTest inside(a);
+    const long r = a.srcStride;
+    long rowX = a.x0, rowY = a.y0;
+    for (long j = 0; j < a.lines; ++j) {
+        uint8_t *d = a.dst + j * a.dstStride;
+        long x = rowX, y = rowY;
+        for (long i = 0; i < a.width; ++i, d += 3) {
+            const long xi = x >> 10, yi = y >> 10;
+            if (inside(xi, yi)) {
+                const uint8_t *p = a.src + yi * r + xi * 3;
+                const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
+                const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
+                d[0] = Blend8(p, 3, r, fx, fy);
+                d[1] = Blend8(p + 1, 3, r, fx, fy);
+                d[2] = Blend8(p + 2, 3, r, fx, fy);
+            } else {
+                d[0] = d[1] = d[2] = kFill8;
+            }
+            x += a.cosine1024;
+            y += a.sine1024;
+        }
+        rowX -= a.sine1024;
+        rowY += a.cosine1024;
+    }
+}
+
+void SkewKernel1(const FixedKernelArgs &a) {
+    const InsideTest inside(a);
+    long rowX = a.x0, rowY = a.y0;
+    for (long j = 0; j < a.lines; ++j) {
+        uint8_t *d = a.dst + j * a.dstStride;
+        long x = rowX, y = rowY;
+        for (long i = 0; i < a.width; ++i) {
+            const long xi = x >> 10, yi = y >> 10;
+            bool set = true;
+            if (inside(xi, yi)) set = (a.src[yi * a.srcStride + (xi >> 3)] & (0x80u >> (xi & 7))) != 0;
+            const uint8_t mask = static_cast<uint8_t>(0x80u >> (i & 7));
+            if (set)
+                d[i >> 3] |= mask;
+            else
+                d[i >> 3] &= static_cast<uint8_t>(~mask);
+            x += a.cosine1024;
+            y += a.sine1024;
+        }
+        rowX -= a.sine1024;
+        rowY += a.cosine1024;
+    }
+}
+
+void SkewKernel16(const DoubleKernelArgs &a, int samples) {
+    const long pixelBytes = 2L * samples;
+    for (long j = 0; j < a.outLines; ++j) {
+        const double jj = static_cast<double>(a.firstOutRow + j);
+        uint8_t *d = a.dst + j * a.dstStride;
+        for (long i = 0; i < a.outWidth; ++i, d += pixelBytes) {
+            const double x = a.originX + i * a.cosine - jj * a.sine;
+            const double y = a.originY + i * a.sine + jj * a.cosine;
+            const long xi = static_cast<long>(x), yi = static_cast<long>(y);
+            const long br = yi - a.firstRow;
+            if (xi < 0 || xi >= a.width || yi < 0 || yi >= a.height || br < 0 || br >= a.srcRows) {
+                for (int s = 0; s < samples; ++s) Store16(d + 2 * s, kFill16);
+                continue;
+            }
+            const double fx = x - xi, fy = y - yi;
+            const uint8_t *p00 = a.src + br * a.srcStride + xi * pixelBytes;
+            const long right = x >= a.width - 1 ? 0 : pixelBytes;
+            const long down = (y >= a.height - 1 || br + 1 >= a.srcRows) ? 0 : a.srcStride;
+            for (int s = 0; s < samples; ++s) {
+                const uint8_t *p = p00 + 2 * s;
+                Store16(d + 2 * s, To16(Bilinear(Load16(p), Load16(p + right), Load16(p + down),
+                                                 Load16(p + down + right), fx, fy)));
+            }
+        }
+    }
+}
+
+void SkewKernelXRGB(const DoubleKernelArgs &a) {
+    for (long j = 0; j < a.outLines; ++j) {
+        const double jj = static_cast<double>(a.firstOutRow + j);
+        uint8_t *d = a.dst + j * a.dstStride;
+        for (long i = 0; i < a.outWidth; ++i, d += 4) {
+            const double x = a.originX + i * a.cosine - jj * a.sine;
+            const double y = a.originY + i * a.sine + jj * a.cosine;
+            d[0] = 0;
+            const long xi = static_cast<long>(x), yi = static_cast<long>(y);
+            const long br = yi - a.firstRow;
+            if (!(x > 0 && x <= a.width - 1 && y > 0 && y <= a.height - 1) || br < 0 || br >= a.srcRows) {
+                d[1] = d[2] = d[3] = kFill8;
+                continue;
+            }
+            const double fx = x - xi, fy = y - yi;
+            const uint8_t *p = a.src + br * a.srcStride + xi * 4;
+            const long right = x >= a.width - 1 ? 0 : 4;
+            const long down = (y >= a.height - 1 || br + 1 >= a.srcRows) ? 0 : a.srcStride;
+            for (int c = 1; c <= 3; ++c)
+                d[c] = To8(Bilinear(p[c], p[c + right], p[c + down], p[c + down + right], fx, fy));
+        }
+    }
+}

@@ -1,0 +1,52 @@
+// SkewKernels.h - the per-format resampling loops of the deskew object. The
+// fixed-point loops (1, 8 and 24 bits) step 10-bit fixed-point input
+// coordinates along each output row; the double loops (one or three 16-bit
+// samples, xRGB) interpolate in double precision. The caller has clamped
+// every range to the buffers passed in, so no loop here reads or writes
+// outside them.
+//
+// Entry points: SkewKernel1, SkewKernel8, SkewKernel24, SkewKernel16,
+//               SkewKernelXRGB.
+#ifndef KV_DTR1_IMAGING_SKEW_KERNELS_H
+#define KV_DTR1_IMAGING_SKEW_KERNELS_H
+
+#include <cstdint>
+
+struct FixedKernelArgs {
+    const uint8_t *src;
+    long srcStride;
+    // A sample point (x >> 10, y >> 10) is inside when xLo <= xi < xEnd and
+    // yLo <= yi < yEnd; both ends lie inside the source buffer, with room
+    // for the right and lower neighbours.
+    long xLo, xEnd, yLo, yEnd;
+    long x0, y0;  // input position of output pixel (0, 0), in 1/1024
+    long sine1024, cosine1024;
+    uint8_t *dst;
+    long dstStride;
+    long width, lines;
+};
+
+struct DoubleKernelArgs {
+    const uint8_t *src;
+    long srcStride;    // bytes
+    long srcRows;      // rows in the buffer
+    long firstRow;     // input row held by buffer row 0
+    long width;        // inside limits of the input, in pixels and rows
+    long height;
+    double originX;    // input position of output pixel (0, 0) of the whole output
+    double originY;
+    long firstOutRow;  // output row of this band's first row
+    double sine, cosine;
+    uint8_t *dst;
+    long dstStride;
+    long outWidth, outLines;
+};
+
+void SkewKernel1(const FixedKernelArgs &a);
+void SkewKernel8(const FixedKernelArgs &a);
+void SkewKernel24(const FixedKernelArgs &a);
+// samples: 1 for 12, 14 and 16 bits, 3 for 36, 42 and 48 bits.
+void SkewKernel16(const DoubleKernelArgs &a, int samples);
+void SkewKernelXRGB(const DoubleKernelArgs &a);
+
+#endif
