@@ -68,9 +68,18 @@ struct DETECT_DATA {
     uint8_t reserved_[6];
 };
 static_assert(sizeof(DETECT_DATA) == 120);
+static_assert(offsetof(DETECT_DATA, dFraction1) == 8);
+static_assert(offsetof(DETECT_DATA, dFraction2) == 16);
+static_assert(offsetof(DETECT_DATA, dDustSize) == 24);
 static_assert(offsetof(DETECT_DATA, pImage) == 32);
 static_assert(offsetof(DETECT_DATA, lWidth) == 40);
+static_assert(offsetof(DETECT_DATA, lHeight) == 48);
+static_assert(offsetof(DETECT_DATA, lBytesPerLine) == 56);
 static_assert(offsetof(DETECT_DATA, lResolution) == 64);
+static_assert(offsetof(DETECT_DATA, lMinAreaWidth) == 72);
+static_assert(offsetof(DETECT_DATA, lMinAreaHeight) == 80);
+static_assert(offsetof(DETECT_DATA, lPhotoPercent) == 88);
+static_assert(offsetof(DETECT_DATA, lEdgeThreshold) == 96);
 static_assert(offsetof(DETECT_DATA, lSkewParam) == 104);
 static_assert(offsetof(DETECT_DATA, wPixelOrder) == 112);
 
@@ -114,13 +123,16 @@ struct MYMARGINRECT {
     double dRight;
 };
 static_assert(sizeof(MYMARGINRECT) == 32);
+static_assert(offsetof(MYMARGINRECT, dBottom) == 8);
 static_assert(offsetof(MYMARGINRECT, dLeft) == 16);
+static_assert(offsetof(MYMARGINRECT, dRight) == 24);
 
 struct POINT32 {
     long lX;
     long lY;
 };
 static_assert(sizeof(POINT32) == 16);
+static_assert(offsetof(POINT32, lY) == 8);
 
 inline bool IsPointSet(const POINT32 &p) { return p.lX != -1 || p.lY != -1; }
 
@@ -144,6 +156,9 @@ struct ERASE_INFO {
     double dBottom;
     double dRight;
 };
+static_assert(offsetof(ERASE_INFO, fKernel) == 16);
+static_assert(offsetof(ERASE_INFO, dTop) == 56);
+static_assert(sizeof(ERASE_INFO) == 88);
 
 struct IMGTYPE_DATA {
     short sIndex;
@@ -152,8 +167,11 @@ struct IMGTYPE_DATA {
     short sSpare;
 };
 static_assert(sizeof(IMGTYPE_DATA) == 8);
+static_assert(offsetof(IMGTYPE_DATA, sPageType) == 2);
+static_assert(offsetof(IMGTYPE_DATA, sColorType) == 4);
 
 typedef uint16_t IPCError;
+static_assert(sizeof(IPCError) == 2);
 enum : IPCError {
     IPC_SUCCESS = 0,
     IPC_FAILED = 1,
@@ -200,7 +218,10 @@ enum : FilmKind {
     FILM_KIND_POSITIVE_MOUNTED = 4,
 };
 
+static_assert(sizeof(FilmKind) == 2);
+
 typedef long ImgMatType;
+static_assert(sizeof(ImgMatType) == 8);
 
 // An image buffer record: wraps a caller's buffer, or owns a label image of
 // one long per pixel that it allocated itself.
