@@ -4,6 +4,8 @@
 
 #include "PageKit.h"
 
+#include "Pnm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -25,6 +27,7 @@ namespace {
 // Grey level of the upright document at (u, v) mm, or -1 outside it.
 int document_level(const PageSpec &s, double u, double v) {
     if (u < 0 || v < 0 || u >= s.doc_width_mm || v >= s.doc_height_mm) return -1;
+    if (v < s.top_shadow_mm) return s.shadow_level;
     if (s.corner_marks) {
         const double inset = 8, size = 6;
         bool in_u = (u >= inset && u < inset + size) || (u >= s.doc_width_mm - inset - size && u < s.doc_width_mm - inset);
@@ -68,6 +71,7 @@ Page draw_page(const PageSpec &s) {
     case PixelFormat::XRGB32: bpp = 32; break;
     }
     page.bits_per_pixel = bpp;
+    page.format = s.format;
     page.stride = uint32_t((uint64_t(page.width) * bpp + 7) / 8) + s.stride_padding;
     page.data.assign(uint64_t(page.stride) * page.height, 0);
 
@@ -109,5 +113,37 @@ Page draw_page(const PageSpec &s) {
             }
         }
     }
+    const uint32_t band = std::min(s.uniform_bottom_rows, page.height);
+    for (uint32_t y = page.height - band; y < page.height; ++y)
+        std::fill(page.row(y), page.row(y) + page.stride, s.uniform_level);
     return page;
+}
+
+void document_corners(const PageSpec &s, double xs[4], double ys[4]) {
+    const double u[4] = {0, s.doc_width_mm, s.doc_width_mm, 0};
+    const double v[4] = {0, 0, s.doc_height_mm, s.doc_height_mm};
+    for (int i = 0; i < 4; ++i) document_to_page(s, u[i], v[i], xs[i], ys[i]);
+}
+
+bool write_page_pnm(const Page &page, const std::string &path) {
+    std::string error;
+    switch (page.format) {
+    case PixelFormat::Bits1: return write_pnm(path, 4, page.width, page.height, page.stride, page.data.data(), error);
+    case PixelFormat::Grey8: return write_pnm(path, 5, page.width, page.height, page.stride, page.data.data(), error);
+    default: break;
+    }
+    // Colour pages are written as R, G, B whatever their own order.
+    std::vector<uint8_t> rgb(uint64_t(page.width) * 3 * page.height);
+    for (uint32_t y = 0; y < page.height; ++y) {
+        const uint8_t *r = page.row(y);
+        uint8_t *o = rgb.data() + uint64_t(y) * page.width * 3;
+        for (uint32_t x = 0; x < page.width; ++x) {
+            const uint8_t *p = page.format == PixelFormat::XRGB32 ? r + 4 * x + 1 : r + 3 * x;
+            const bool bgr = page.format == PixelFormat::BGR24;
+            o[3 * x] = bgr ? p[2] : p[0];
+            o[3 * x + 1] = p[1];
+            o[3 * x + 2] = bgr ? p[0] : p[2];
+        }
+    }
+    return write_pnm(path, 6, page.width, page.height, page.width * 3, rgb.data(), error);
 }

@@ -1,11 +1,16 @@
 // PageKit.h - synthetic scanned pages with known geometry: a light document
 // with dark text bars and corner marks, rotated about its centre, on a
 // darker backing, with seeded noise; grey, colour (RGB, BGR or four bytes a
-// pixel) or 1 bit, with padded strides.
+// pixel) or 1 bit, with padded strides; optionally a band of uniform rows at
+// the bottom, as a scanner pads a page after the paper's end.
+//
+// Entry points: draw_page, document_to_page, document_corners,
+// write_page_pnm, mm_to_px.
 #ifndef KV_TESTS_PAGE_KIT_H
 #define KV_TESTS_PAGE_KIT_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum class PixelFormat { Bits1, Grey8, RGB24, BGR24, XRGB32 };
@@ -28,6 +33,10 @@ struct PageSpec {
     uint32_t seed = 1;
     PixelFormat format = PixelFormat::Grey8;
     uint32_t stride_padding = 0;  // extra bytes after each row
+    double top_shadow_mm = 0;     // a darker band along the document's top edge
+    uint8_t shadow_level = 150;
+    uint32_t uniform_bottom_rows = 0;  // last rows set to one byte value
+    uint8_t uniform_level = 0;
 };
 
 struct Page {
@@ -35,6 +44,7 @@ struct Page {
     uint32_t height = 0;
     uint32_t stride = 0;
     uint32_t bits_per_pixel = 8;
+    PixelFormat format = PixelFormat::Grey8;
     std::vector<uint8_t> data;
 
     uint8_t *row(uint32_t y) { return data.data() + uint64_t(y) * stride; }
@@ -50,5 +60,13 @@ Page draw_page(const PageSpec &spec);
 // Where a point of the upright document (mm from its top-left corner) lands
 // on the page, in pixels.
 void document_to_page(const PageSpec &spec, double doc_x_mm, double doc_y_mm, double &page_x, double &page_y);
+
+// The document's corners on the page in pixels (pixel edges, not centres):
+// top-left, top-right, bottom-right, bottom-left of the upright document.
+void document_corners(const PageSpec &sheet, double xs[4], double ys[4]);
+
+// Writes a page as binary PNM to look at: 1-bit as P4, grey as P5, colour as
+// P6 in R, G, B order whatever the page's own order. False on failure.
+bool write_page_pnm(const Page &page, const std::string &path);
 
 #endif

@@ -1,0 +1,222 @@
+// DoPDoc.cpp - the page-processing manager's four page operations and its
+// conversions between the request records and the workers' records.
+//
+// Entry points: see DoPDoc.h.
+
+#include "DoPDoc.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "CDtr1Util.h"
+#include "DetectDoc.h"
+
+namespace {
+
+constexpr uint16_t kBadValue = 10;
+constexpr uint16_t kNoMemory = 2;
+
+// The result a worker that is not built yet stands in with: a general
+// failure, so that the caller sees the request as not processed.
+constexpr IPCError kWorkerNotBuilt = 4;
+
+void Refuse(uint16_t *cc, long *result, uint16_t code) {
+    if (cc) *cc = code;
+    if (result) *result = -1;
+}
+
+long BaseFrom(const TWKQ_GAMMASTRUCT *g, unsigned short mode) {
+    long base = static_cast<long>(0.2 * g->byTable[0][98] + 0.6 * g->byTable[1][103] + 0.2 * g->byTable[2][112]);
+    if (mode == 1) base -= 15;
+    if (base < 0) base = 0;
+    if (base > 255) base = 255;
+    return base;
+}
+
+// The request's mode as the grey derivation takes it: 0 ordinary, 1 the
+// lowered base, anything else CS without lowering.
+unsigned short GreyMode(long mode) { return mode == 0 ? 0 : mode == 1 ? 1 : 2; }
+
+}  // namespace
+
+void CDoPDoc::ChangeScanImgData(const TWKQ_DETECTIONDATA *in, PREVIEW_DATA *out) const {
+    std::memset(out, 0, sizeof(*out));
+    out->pImage = in->pImage;
+    out->lWidth = in->lWidth;
+    out->lHeight = in->lHeight;
+    out->lBytesPerLine = in->lBytesPerLine;
+    out->lResolution = in->lResolution;
+    out->wPixelOrder = in->wDataType;
+}
+
+uint16_t CDoPDoc::SetGrayThresholdBase(GRAY_BG_INFO *info, const TWKQ_GAMMASTRUCT *gamma, unsigned short mode) const {
+    if (!info || !gamma) return 1;
+    if (mode == 0) {
+        info->lRef0 = gamma->byTable[0][98];
+        info->lRef1 = gamma->byTable[1][103];
+        info->lRef2 = gamma->byTable[2][112];
+    } else {
+        info->lRef0 = 98;
+        info->lRef1 = 103;
+        info->lRef2 = 112;
+    }
+    info->lGrayBase = BaseFrom(gamma, mode);
+    return 0;
+}
+
+uint16_t CDoPDoc::SetGrayThresholdBase(unsigned long &base, const TWKQ_GAMMASTRUCT *gamma, unsigned short mode) const {
+    if (!gamma) return 1;
+    base = static_cast<unsigned long>(BaseFrom(gamma, mode));
+    return 0;
+}
+
+void CDoPDoc::ExchangeReturnCode(IPCError e, unsigned short *returnCode, unsigned short *cc, long *result) const {
+    CDtr1Util().ExchangeReturnCode(e, returnCode, cc, result);
+}
+
+void CDoPDoc::ChangeLocationData(const TWKQ_LOCATIONDATA &in, LOCATION_DATA *out) const {
+    std::memset(out, 0, sizeof(*out));
+    out->dAngle = in.fixAngle.Whole + in.fixAngle.Frac / 65536.0;
+    out->lTop = in.lTop;
+    out->lLeft = in.lLeft;
+    out->lWidth = in.lWidth;
+    out->lHeight = in.lHeight;
+    out->lRectWidth = in.lRectWidth;
+    out->lRectHeight = in.lRectHeight;
+    out->lOffsetX = in.lOffsetX;
+    out->lOffsetY = in.lOffsetY;
+}
+
+void CDoPDoc::ChangeLocationData(const LOCATION_DATA &in, TWKQ_LOCATIONDATA *out) const {
+    std::memset(out, 0, sizeof(*out));
+    out->lTop = in.lTop;
+    out->lLeft = in.lLeft;
+    out->lWidth = in.lWidth;
+    out->lHeight = in.lHeight;
+    out->lRectWidth = in.lRectWidth;
+    out->lRectHeight = in.lRectHeight;
+    out->lOffsetX = in.lOffsetX;
+    out->lOffsetY = in.lOffsetY;
+    FloatToFix32(in.dAngle, &out->fixAngle);
+}
+
+void CDoPDoc::SetBitsPerPixel(short &bits, unsigned short dataType) const {
+    bits = dataType == 2 ? 32 : dataType == 3 ? 8 : 24;
+}
+
+void CDoPDoc::SetResultDocLocation(const LOCATION_DATA *found, TWKQ_LOCATIONDATA *out, const TWKQ_DETECTIONDATA *image,
+                                   unsigned short returnCode) const {
+    if (returnCode != 0 || !found) {
+        std::memset(out, 0, sizeof(*out));
+        out->lWidth = out->lRectWidth = image->lWidth;
+        out->lHeight = out->lRectHeight = image->lHeight;
+    } else {
+        ChangeLocationData(*found, out);
+    }
+    short bits = 0;
+    SetBitsPerPixel(bits, image->wDataType);
+    out->wBitsPerPixel = static_cast<uint16_t>(bits);
+}
+
+uint16_t CDoPDoc::GetDocumentLocation(uint16_t *cc, TWKQ_DOCLOTATION *rec, TWKQ_GAMMASTRUCT *gamma) {
+    if (!rec) {
+        if (cc) *cc = kBadValue;
+        return 1;
+    }
+    LOCATION_DATA loc;
+    std::memset(&loc, 0, sizeof(loc));
+    if (rec->wUseLocation) ChangeLocationData(rec->LocationData, &loc);
+    else std::memset(&rec->LocationData, 0, sizeof(rec->LocationData));
+
+    if (cc) *cc = 0;
+    rec->lResult = 0;
+    if (m_TwParam.CK_Param_GetDocumentLocation(rec, gamma)) {
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    CDetectDoc *worker = new (std::nothrow) CDetectDoc;
+    if (!worker) {
+        Refuse(cc, &rec->lResult, kNoMemory);
+        return 1;
+    }
+    PREVIEW_DATA preview;
+    ChangeScanImgData(&rec->DetectionData, &preview);
+    GRAY_BG_INFO grey{};
+    if (SetGrayThresholdBase(&grey, gamma, GreyMode(rec->lMode))) {
+        delete worker;
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    const IPCError e = worker->GetLocationData(&preview, &loc, rec->dwModelID, &grey, rec->DetectionData.wDataType != 3,
+                                               rec->lMode != 0, rec->wUseLocation != 0);
+    unsigned short ret = 1;
+    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
+    SetResultDocLocation(&loc, &rec->LocationData, &rec->DetectionData, ret);
+    delete worker;
+    return ret;
+}
+
+uint16_t CDoPDoc::JudgeBlankPageSkip(uint16_t *cc, TWKQ_BLANKPAGE *rec) {
+    if (!rec) {
+        if (cc) *cc = kBadValue;
+        return 1;
+    }
+    if (cc) *cc = 0;
+    rec->lResult = 0;
+    if (m_TwParam.CK_Param_JudgeBlankPageSkip(rec)) {
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    // NOT BUILT YET: the blank-page worker (CBlankPageSkip). Until it is,
+    // the request is answered as for a failed worker; the blank flag is left
+    // as it came.
+    unsigned short ret = 1;
+    ExchangeReturnCode(kWorkerNotBuilt, &ret, cc, &rec->lResult);
+    return ret;
+}
+
+uint16_t CDoPDoc::PunchedHoleClearness(uint16_t *cc, TWKQ_HOLECLEARNESS *rec, TWKQ_GAMMASTRUCT *gamma) {
+    if (!rec) {
+        if (cc) *cc = kBadValue;
+        return 1;
+    }
+    if (cc) *cc = 0;
+    rec->lResult = 0;
+    if (m_TwParam.CK_Param_PunchedHoleClearness(rec, gamma)) {
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    unsigned long base = 0;
+    if (SetGrayThresholdBase(base, gamma, GreyMode(rec->lMode))) {
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    // NOT BUILT YET: the punched-hole worker (CBindingHole). Until it is,
+    // the request is answered as for a failed worker and the image is left
+    // untouched.
+    unsigned short ret = 1;
+    ExchangeReturnCode(kWorkerNotBuilt, &ret, cc, &rec->lResult);
+    return ret;
+}
+
+uint16_t CDoPDoc::JudgeImageType(uint16_t *cc, TWKQ_JUDGEIMAGETYPE *rec) {
+    if (!rec) {
+        if (cc) *cc = kBadValue;
+        return 1;
+    }
+    if (cc) *cc = 0;
+    rec->lResult = 0;
+    if (m_TwParam.CK_Param_JudgeImageType(rec)) {
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    // NOT BUILT YET: the image-type worker (CJudgeImgType). Until it is, the
+    // request is answered as for a failed worker, with the worker's flag as
+    // it starts (colour).
+    bool colourFlag = true;
+    unsigned short ret = 1;
+    ExchangeReturnCode(kWorkerNotBuilt, &ret, cc, &rec->lResult);
+    rec->bResult = colourFlag ? 1 : 0;
+    return ret;
+}
