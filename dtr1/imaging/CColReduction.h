@@ -37,6 +37,7 @@ public:
     const long *PaletteEntry(long k) const;  // 1-based, null when absent
     uint16_t MapEntry(long cell) const;      // 0 when there is no map
     double Radius() const { return m_dRadius; }
+    long PixelCount() const { return m_lPixelCount; }
 
 private:
     struct PaletteEntryRec {

@@ -6,6 +6,7 @@
 //               SkewKernelXRGB.
 #include "SkewKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,19 +16,45 @@ namespace {
 constexpr uint8_t kFill8 = 255;
 constexpr uint16_t kFill16 = 65532;
 
-// The inside test as one unsigned compare per axis; an empty range gives a
-// span of 0, so nothing is inside.
-struct InsideTest {
-    long xLo, yLo;
-    unsigned long xSpan, ySpan;
-    explicit InsideTest(const FixedKernelArgs &a)
-        : xLo(a.xLo), yLo(a.yLo),
-          xSpan(a.xEnd > a.xLo ? static_cast<unsigned long>(a.xEnd - a.xLo) : 0),
-          ySpan(a.yEnd > a.yLo ? static_cast<unsigned long>(a.yEnd - a.yLo) : 0) {}
-    bool operator()(long xi, long yi) const {
-        return static_cast<unsigned long>(xi - xLo) < xSpan && static_cast<unsigned long>(yi - yLo) < ySpan;
-    }
+inline long FloorDiv(long a, long b) {  // b > 0
+    const long q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+inline long CeilDiv(long a, long b) { return -FloorDiv(-a, b); }
+
+// The pixels [lo, hi) of an output row whose coordinate f0 + i * step (in
+// 1/1024) lies in [first, last]. Exact integer arithmetic, so it selects
+// the same pixels as testing each one.
+struct Span {
+    long lo, hi;
 };
+inline Span AxisSpan(long f0, long step, long first, long last, long n) {
+    if (first > last) return {0, 0};
+    long lo, hi;
+    if (step == 0) {
+        if (f0 < first || f0 > last) return {0, 0};
+        lo = 0;
+        hi = n;
+    } else if (step > 0) {
+        lo = CeilDiv(first - f0, step);
+        hi = FloorDiv(last - f0, step) + 1;
+    } else {
+        lo = CeilDiv(f0 - last, -step);
+        hi = FloorDiv(f0 - first, -step) + 1;
+    }
+    lo = std::max(lo, 0L);
+    hi = std::min(hi, n);
+    return {lo, std::max(hi, lo)};
+}
+
+// Output pixels of a row whose sample point is inside: xLo <= x >> 10 <
+// xEnd and yLo <= y >> 10 < yEnd.
+inline Span InsideSpan(const FixedKernelArgs &a, long rowX, long rowY) {
+    const Span sx = AxisSpan(rowX, a.cosine1024, a.xLo * 1024, a.xEnd * 1024 - 1, a.width);
+    const Span sy = AxisSpan(rowY, a.sine1024, a.yLo * 1024, a.yEnd * 1024 - 1, a.width);
+    const long lo = std::max(sx.lo, sy.lo), hi = std::min(sx.hi, sy.hi);
+    return {lo, std::max(hi, lo)};
+}
 
 // Bilinear with 8-bit weights; p is the top-left neighbour, step the
 // distance to the right neighbour, r the row stride.
@@ -67,65 +94,62 @@ inline uint8_t To8(double v) {
 }  // namespace
 
 void SkewKernel8(const FixedKernelArgs &a) {
-    const InsideTest inside(a);
     const long r = a.srcStride;
     long rowX = a.x0, rowY = a.y0;
     for (long j = 0; j < a.lines; ++j) {
         uint8_t *d = a.dst + j * a.dstStride;
-        long x = rowX, y = rowY;
-        for (long i = 0; i < a.width; ++i) {
-            const long xi = x >> 10, yi = y >> 10;
-            if (inside(xi, yi)) {
-                const uint8_t *p = a.src + yi * r + xi;
-                d[i] = Blend8(p, 1, r, static_cast<unsigned>((x & 1023) >> 2), static_cast<unsigned>((y & 1023) >> 2));
-            } else {
-                d[i] = kFill8;
-            }
+        const Span in = InsideSpan(a, rowX, rowY);
+        std::memset(d, kFill8, static_cast<size_t>(in.lo));
+        long x = rowX + in.lo * a.cosine1024, y = rowY + in.lo * a.sine1024;
+        for (long i = in.lo; i < in.hi; ++i) {
+            const uint8_t *p = a.src + (y >> 10) * r + (x >> 10);
+            d[i] = Blend8(p, 1, r, static_cast<unsigned>((x & 1023) >> 2), static_cast<unsigned>((y & 1023) >> 2));
             x += a.cosine1024;
             y += a.sine1024;
         }
+        std::memset(d + in.hi, kFill8, static_cast<size_t>(a.width - in.hi));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
     }
 }
 
 void SkewKernel24(const FixedKernelArgs &a) {
-    const InsideTest inside(a);
     const long r = a.srcStride;
     long rowX = a.x0, rowY = a.y0;
     for (long j = 0; j < a.lines; ++j) {
         uint8_t *d = a.dst + j * a.dstStride;
-        long x = rowX, y = rowY;
-        for (long i = 0; i < a.width; ++i, d += 3) {
-            const long xi = x >> 10, yi = y >> 10;
-            if (inside(xi, yi)) {
-                const uint8_t *p = a.src + yi * r + xi * 3;
-                const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
-                const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
-                d[0] = Blend8(p, 3, r, fx, fy);
-                d[1] = Blend8(p + 1, 3, r, fx, fy);
-                d[2] = Blend8(p + 2, 3, r, fx, fy);
-            } else {
-                d[0] = d[1] = d[2] = kFill8;
-            }
+        const Span in = InsideSpan(a, rowX, rowY);
+        std::memset(d, kFill8, static_cast<size_t>(3 * in.lo));
+        long x = rowX + in.lo * a.cosine1024, y = rowY + in.lo * a.sine1024;
+        for (long i = in.lo; i < in.hi; ++i) {
+            const uint8_t *p = a.src + (y >> 10) * r + (x >> 10) * 3;
+            const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
+            const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
+            uint8_t *q = d + 3 * i;
+            q[0] = Blend8(p, 3, r, fx, fy);
+            q[1] = Blend8(p + 1, 3, r, fx, fy);
+            q[2] = Blend8(p + 2, 3, r, fx, fy);
             x += a.cosine1024;
             y += a.sine1024;
         }
+        std::memset(d + 3 * in.hi, kFill8, static_cast<size_t>(3 * (a.width - in.hi)));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
     }
 }
 
 void SkewKernel1(const FixedKernelArgs &a) {
-    const InsideTest inside(a);
     long rowX = a.x0, rowY = a.y0;
     for (long j = 0; j < a.lines; ++j) {
         uint8_t *d = a.dst + j * a.dstStride;
+        const Span in = InsideSpan(a, rowX, rowY);
         long x = rowX, y = rowY;
         for (long i = 0; i < a.width; ++i) {
-            const long xi = x >> 10, yi = y >> 10;
             bool set = true;
-            if (inside(xi, yi)) set = (a.src[yi * a.srcStride + (xi >> 3)] & (0x80u >> (xi & 7))) != 0;
+            if (i >= in.lo && i < in.hi) {
+                const long xi = x >> 10, yi = y >> 10;
+                set = (a.src[yi * a.srcStride + (xi >> 3)] & (0x80u >> (xi & 7))) != 0;
+            }
             const uint8_t mask = static_cast<uint8_t>(0x80u >> (i & 7));
             if (set)
                 d[i >> 3] |= mask;
