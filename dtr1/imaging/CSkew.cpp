@@ -8,8 +8,8 @@
 #include "CSkew.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <limits>
 
 #include "SkewKernels.h"
 
@@ -85,7 +85,7 @@ bool FitsLocation(const LOCATION_DATA &l, Kernel k) {
 CSkew::CSkew(SKDataType type, uint8_t bits, LOCATION_DATA *loc)
     : m_pLocation(loc), m_hCarry(nullptr), m_bBits(bits), m_ulRowsReceived(0), m_ulRowsProduced(0),
       m_ulCarryRows(0), m_dSine(0), m_dCosine(1), m_eDataType(type), m_lSine1024(0), m_lCosine1024(1024),
-      m_lRowsAvailable(0), m_lWidthSeen(0), m_bAngleValid(false), m_bCarryValid(false) {
+      m_lRowsAvailable(0), m_lWidthSeen(0), m_bAngleValid(false), m_bCarryValid(false), m_ulCarryBytes(0) {
     if (!loc) return;
     const double angle = loc->dAngle;
     if (!std::isfinite(angle)) return;
@@ -110,29 +110,26 @@ CSkew::~CSkew() {
 long CSkew::GetSendInLine(long n) {
     if (!m_pLocation) return 0;
     const LOCATION_DATA &l = *m_pLocation;
-    const __int128 received = m_ulRowsReceived;
-    auto clampToLong = [](__int128 v) {
-        if (v > std::numeric_limits<long>::max()) return std::numeric_limits<long>::max();
-        if (v < std::numeric_limits<long>::min()) return std::numeric_limits<long>::min();
-        return static_cast<long>(v);
-    };
-    const long rest = clampToLong(static_cast<__int128>(l.lHeight) - received);
+    // Row counters stay far below the range of a long (DoDeskew refuses
+    // more), so only the caller's n and lOffsetY can overflow the sums.
+    const long received = static_cast<long>(m_ulRowsReceived);
+    long rest;
+    if (__builtin_sub_overflow(l.lHeight, received, &rest)) rest = l.lHeight < 0 ? LONG_MIN : LONG_MAX;
 
-    const __int128 m = static_cast<__int128>(n) + m_ulRowsProduced;
+    long m;
+    if (__builtin_add_overflow(n, static_cast<long>(m_ulRowsProduced), &m)) return rest;
     const double s = l.dAngle > 0 ? (static_cast<double>(l.lRectWidth) - 1.0) * m_dSine : 0.0;
-    const double reach = static_cast<double>(m - 1) * m_dCosine + s;
+    const double reach = (static_cast<double>(m) - 1.0) * m_dCosine + s;
     // A reach that no long holds cannot be fed anyway: answer the rest.
     if (!std::isfinite(reach) || std::fabs(reach) > 9.0e18) return rest;
-    const __int128 k = static_cast<__int128>(static_cast<long>(reach)) + l.lOffsetY + 2 - received;
-
-    const __int128 total = k + received;
-    if (m > std::numeric_limits<long>::max() || m < std::numeric_limits<long>::min() ||
-        total > std::numeric_limits<long>::max() || total < std::numeric_limits<long>::min())
+    long total;  // k + rows received
+    if (__builtin_add_overflow(static_cast<long>(reach), l.lOffsetY, &total) ||
+        __builtin_add_overflow(total, 2L, &total))
         return rest;
-    if (static_cast<unsigned long>(static_cast<long>(total)) > static_cast<unsigned long>(l.lHeight) ||
-        static_cast<unsigned long>(static_cast<long>(m)) >= static_cast<unsigned long>(l.lRectHeight))
+    if (static_cast<unsigned long>(total) > static_cast<unsigned long>(l.lHeight) ||
+        static_cast<unsigned long>(m) >= static_cast<unsigned long>(l.lRectHeight))
         return rest;
-    return clampToLong(k);
+    return total - received;
 }
 
 long CSkew::RunKernel(const uint8_t *buf, long bufWidth, long bufRows, long bufStride, long bufFirstRow,
@@ -238,7 +235,7 @@ long CSkew::DoDeskew(tagIMAGE_SKEW_INFO *in, tagIMAGE_SKEW_INFO *out) {
     } else {
         // The carried rows were cut at the first band's row length; a band
         // of another length cannot follow them.
-        if (!m_hCarry || GlobalSize(m_hCarry) != carryBytes) return SK_BAD_ARGUMENT;
+        if (!m_hCarry || m_ulCarryBytes != carryBytes) return SK_BAD_ARGUMENT;
         workBytes = carryBytes + bandBytes;
         work = GlobalAlloc(GHND, workBytes);
         if (!work) return SK_NO_MEMORY;
@@ -249,6 +246,7 @@ long CSkew::DoDeskew(tagIMAGE_SKEW_INFO *in, tagIMAGE_SKEW_INFO *out) {
     if (newCarry) {
         if (m_hCarry) GlobalFree(m_hCarry);
         m_hCarry = newCarry;
+        m_ulCarryBytes = carryBytes;
     }
     m_lRowsAvailable = rowsAvailable;
     m_lWidthSeen = in->lWidth;

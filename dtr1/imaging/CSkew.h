@@ -52,6 +52,7 @@ private:
     // False when the angle and the rectangle width give no usable carry
     // height (less than one row, or more than any page); band calls refuse.
     bool m_bCarryValid;
+    uint64_t m_ulCarryBytes;  // size of the carry buffer, for the next band's check
 };
 
 #endif

@@ -330,3 +330,22 @@ TEST(ColourExports, InitAndCloseResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Slot 0 is CreateColorPalette, slot 1 DoColorReduction: a 16-bit image
+// gives 4 from the first and 5 (no palette yet) from the second.
+TEST(ColourExports, VtableSlotsKeepTheirOrder) {
+    IColReduction *cr = nullptr;
+    ASSERT_EQ(IPC_CRInit(8, -1, -1, 0, 0, &cr), IPC_SUCCESS);
+    void **slots = *reinterpret_cast<void ***>(cr);
+    auto create = reinterpret_cast<long (*)(IColReduction *, tagCS_IMAGE_INFO *, short, tagDEC_AREA)>(slots[0]);
+    auto reduce = reinterpret_cast<long (*)(IColReduction *, tagCS_IMAGE_INFO *, short)>(slots[1]);
+    ColourImage im(CR_ORDER_RGB, 4, 4);
+    tagCS_IMAGE_INFO sixteen = im.Info(16);
+    EXPECT_EQ(create(cr, &sixteen, CR_ORDER_RGB, WholeOf(4, 4)), CR_NOT_24_BITS);
+    EXPECT_EQ(reduce(cr, &sixteen, CR_ORDER_RGB), CR_BAD_ARGUMENT);
+    EXPECT_EQ(IPC_CRClose(cr), IPC_SUCCESS);
+}
+
+}  // namespace

@@ -640,3 +640,21 @@ TEST(SkewExports, InitAndCloseResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Callers in other libraries reach the operations by vtable slot: slot 0
+// must be GetSendInLine and slot 1 DoDeskew.
+TEST(SkewExports, VtableSlotsKeepTheirOrder) {
+    LOCATION_DATA loc = Location(0, 0, 0, 50, 50, 30, 40);
+    ISkew *s = nullptr;
+    ASSERT_EQ(IPC_SKInit(SK_DATA_BY_BITS, 8, &loc, &s), IPC_SUCCESS);
+    void **slots = *reinterpret_cast<void ***>(s);
+    auto sendInLine = reinterpret_cast<long (*)(ISkew *, long)>(slots[0]);
+    auto doDeskew = reinterpret_cast<long (*)(ISkew *, tagIMAGE_SKEW_INFO *, tagIMAGE_SKEW_INFO *)>(slots[1]);
+    EXPECT_EQ(sendInLine(s, 10), 11);
+    EXPECT_EQ(doDeskew(s, nullptr, nullptr), SK_BAD_ARGUMENT);
+    EXPECT_EQ(IPC_SKClose(s), IPC_SUCCESS);
+}
+
+}  // namespace
