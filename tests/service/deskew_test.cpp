@@ -127,8 +127,10 @@ TEST_F(DeskewEndToEnd, ColourByteOrderIsKept) {
     EXPECT_GT(red, blue + blue / 8);
 }
 
-TEST_F(DeskewEndToEnd, PagesOutsideTheRotationRangeComeBackUnchanged) {
-    for (double angle : {0.05, 30.0}) {
+TEST_F(DeskewEndToEnd, PagesMeasuredBelowATenthComeBackUnchanged) {
+    // The estimator searches -25 to +25 degrees, so only the lower end of
+    // the rotation range can be reached from a drawn page.
+    for (double angle : {0.0, 0.05, -0.05}) {
         TextPageSpec spec;
         spec.format = TextPageFormat::Grey8;
         spec.angle_deg = angle;

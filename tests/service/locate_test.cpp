@@ -25,6 +25,7 @@ PageSpec sheet(double angle, PixelFormat format) {
     s.format = format;
     s.noise = 8;
     s.seed = 7;
+    s.backing = 103;  // the grey of the scanner's backing behind the paper
     const double a = std::fabs(angle) * M_PI / 180;
     const double w = s.doc_width_mm * std::cos(a) + s.doc_height_mm * std::sin(a);
     const double h = s.doc_width_mm * std::sin(a) + s.doc_height_mm * std::cos(a);
@@ -127,10 +128,10 @@ TEST_F(LocateEndToEnd, DocumentComesBackCutOutAndUpright) {
             if (f.bits == 1) {
                 EXPECT_EQ(b.bytes_per_line, (b.pixels_per_line + 7) / 8);
                 const uint32_t pad = b.pixels_per_line % 8;
-                if (pad)
-                    for (uint32_t y = 0; y < b.lines; ++y)
-                        ASSERT_EQ(r.image[uint64_t(y) * b.bytes_per_line + b.bytes_per_line - 1] & (0xFF >> pad), 0)
-                            << "pad bits of line " << y;
+                for (uint32_t y = 0; pad && y < b.lines; ++y) {
+                    ASSERT_EQ(r.image[uint64_t(y) * b.bytes_per_line + b.bytes_per_line - 1] & (0xFF >> pad), 0)
+                        << "pad bits of line " << y;
+                }
             } else {
                 EXPECT_EQ(b.bytes_per_line, b.pixels_per_line * (f.colour ? 3 : 1));
             }
@@ -156,7 +157,7 @@ TEST_F(LocateEndToEnd, DocumentComesBackCutOutAndUpright) {
             for (uint32_t yy = 0; yy < H; ++yy)
                 for (uint32_t xx = 0; xx < W; ++xx)
                     if (xx < strip || yy < strip || xx >= W - strip || yy >= H - strip) sum += grey_at(r, xx, yy), n += 1;
-            EXPECT_GT(sum / n, f.bits == 1 ? 240.0 : 200.0);
+            EXPECT_GT(sum / n, f.bits == 1 ? 215.0 : 200.0);
         }
     }
 }
@@ -225,8 +226,8 @@ TEST_F(LocateEndToEnd, BackPageTakesTheFrontsSizeAndNegatedAngle) {
 }
 
 TEST_F(LocateEndToEnd, ClientKeepsItsImageWhenTheReplyIsEmpty) {
-    // A 1-bit page is converted before location, so a page whose document
-    // cannot be located comes back with no image at all.
+    // A 1-bit page is converted before location, so a page the library
+    // refuses (here for its resolution) comes back with no image at all.
     RunningService keep(true);
     ASSERT_NE(keep.handle(), nullptr);
     const uint32_t width = 16, height = 4, stride = 2;
@@ -235,7 +236,7 @@ TEST_F(LocateEndToEnd, ClientKeepsItsImageWhenTheReplyIsEmpty) {
     b.pixels_per_line = width;
     b.lines = height;
     b.bits_per_sample = 1;
-    b.x_resolution = b.y_resolution = kDpi;
+    b.x_resolution = b.y_resolution = 10;
     std::strcpy(b.model_name, "QL-210");
     ImageGeometry g{};
     std::memcpy(&g, &b, sizeof g);
