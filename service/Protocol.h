@@ -17,22 +17,18 @@ struct MessageHeader {
 
 constexpr std::size_t kHeaderBytes = 11;
 
-enum : uint32_t {
-    OP_OPEN = 1,
-    OP_CLOSE = 2,
-    OP_PARAMETERS = 3,
-    OP_IMAGE = 4,
-};
+// Operations (low nibble of a request's flags), page modes (high nibble)
+// and reply status.
+constexpr uint32_t OP_OPEN = 1;
+constexpr uint32_t OP_CLOSE = 2;
+constexpr uint32_t OP_PARAMETERS = 3;
+constexpr uint32_t OP_IMAGE = 4;
 
-enum : uint32_t {
-    MODE_DESKEW = 16,
-    MODE_LOCATE = 32,
-};
+constexpr uint32_t MODE_DESKEW = 16;
+constexpr uint32_t MODE_LOCATE = 32;
 
-enum : uint32_t {
-    STATUS_DONE = 0,
-    STATUS_FAILED = 1,
-};
+constexpr uint32_t STATUS_DONE = 0;
+constexpr uint32_t STATUS_FAILED = 1;
 
 // The first 24 bytes of a parameter block: what the client end reads and
 // updates as the geometry of the page it sends and gets back.

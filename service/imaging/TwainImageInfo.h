@@ -5,10 +5,8 @@
 
 #include <cstdint>
 
-struct TW_FIX32 {
-    int16_t Whole;
-    uint16_t Frac;  // 1/65536
-};
+// TW_FIX32 is the request records' own; both cross library boundaries.
+#include "TwkqRecords.h"
 
 struct TW_IMAGEINFO {
     TW_FIX32 XResolution;

@@ -14,6 +14,7 @@ int main(int argc, char **argv) {
     PageSpec spec;
     spec.angle_deg = 3;
     spec.noise = 6;
+    spec.backing = 103;  // the grey of the scanner's backing behind the paper
     std::string format = "grey", out;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -1,0 +1,264 @@
+// IPCClass.cpp - the analysis object of the IPC_* family: its initialisers,
+// the count and image queries, holder recognition, and the size rules that
+// pick a transparency unit's area class.
+//
+// Entry points: see IPCClass.h.
+//
+// The reflective detectors, film-area recognition and the document-type
+// checks are later work: until each exists, the call that would run it
+// answers IPC_FAILED (the code of a failed analysis) and says so below. No
+// analysis object is ever made yet, so the pointers stay null.
+
+#include "IPCClass.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <cstring>
+
+#include "CScanner.h"
+#include "windows.h"
+
+IPCClass *g_pIPCClass = nullptr;
+
+IPCClass::~IPCClass() {
+    // Nothing to delete until the analysis classes exist: no path makes one.
+}
+
+DETECT_DATA MakeDefaultDetectData(const PREVIEW_DATA &preview, long skewParam) {
+    DETECT_DATA data{};
+    data.dDensity = 0.15;
+    data.dFraction1 = 0.3;
+    data.dFraction2 = 0.2;
+    data.dDustSize = 1.5;
+    data.pImage = preview.pImage;
+    data.lWidth = preview.lWidth;
+    data.lHeight = preview.lHeight;
+    data.lBytesPerLine = preview.lBytesPerLine;
+    data.lResolution = preview.lResolution;
+    data.lMinAreaWidth = 15;
+    data.lMinAreaHeight = 15;
+    data.lPhotoPercent = 90;
+    data.lEdgeThreshold = 28;
+    data.lSkewParam = skewParam;
+    data.wPixelOrder = preview.wPixelOrder;
+    return data;
+}
+
+IPCError IPCClass::CheckHolderAndFilmSizeParam(IPC_HolderId holder, IPC_FilmSize size) {
+    switch (holder) {
+    case IPC_HOLDER_RECOGNISE:
+    case IPC_HOLDER_REFLECTIVE:
+    case IPC_HOLDER_4X5_INCH:
+        return size == IPC_FILMSIZE_NONE ? IPC_SUCCESS : IPC_BAD_PARAMETER;
+    case IPC_HOLDER_35MM_STRIP:
+    case IPC_HOLDER_SLIDE_MOUNT:
+        return size == IPC_FILMSIZE_NONE || size == IPC_FILMSIZE_STRIP_OR_MOUNT ? IPC_SUCCESS : IPC_BAD_PARAMETER;
+    case IPC_HOLDER_120_FILM:
+        return size >= IPC_FILMSIZE_120_1 && size <= IPC_FILMSIZE_120_5 ? IPC_SUCCESS : IPC_BAD_PARAMETER;
+    default:
+        return holder > IPC_HOLDER_4X5_INCH ? IPC_SUCCESS : IPC_BAD_PARAMETER;
+    }
+}
+
+IPCError IPCClass::CheckHolderAndDocument(DOCUMENT_SOURCE source, IPC_HolderId holder) {
+    if (holder == IPC_HOLDER_REFLECTIVE) return source == DOCUMENT_SOURCE_REFLECTIVE ? IPC_SUCCESS : IPC_BAD_PARAMETER;
+    if (holder >= IPC_HOLDER_35MM_STRIP && holder <= IPC_HOLDER_4X5_INCH)
+        return source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE ? IPC_SUCCESS
+                                                                                       : IPC_BAD_PARAMETER;
+    return IPC_SUCCESS;
+}
+
+IPCError IPCClass::Initialize(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *filmType, unsigned long model,
+                              IPC_HolderId holder, IPC_FilmSize size, long option) {
+    if (IPCError e = CheckHolderAndFilmSizeParam(holder, size)) return e;
+    if (IPCError e = CheckHolderAndDocument(source, holder)) return e;
+    return InitEx(preview, source, filmType, model, holder, size, option);
+}
+
+IPCError IPCClass::InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *filmType, unsigned long model,
+                          IPC_HolderId, IPC_FilmSize, long option) {
+    m_Source = source;
+    m_dwModel = model;
+    m_lOption = option;
+    if (source != DOCUMENT_SOURCE_REFLECTIVE && source != DOCUMENT_SOURCE_NEGATIVE &&
+        source != DOCUMENT_SOURCE_POSITIVE)
+        return IPC_BAD_PARAMETER;
+    // A caller's record: without a preview there is nothing to analyse.
+    if (!preview || !filmType) return IPC_BAD_PARAMETER;
+    const long lModel = static_cast<long>(model);
+    if (source == DOCUMENT_SOURCE_REFLECTIVE) {
+        DETECT_DATA data = MakeDefaultDetectData(*preview, CScanner::Upper413Version(lModel) ? 21 : 15);
+        TIP_THRE zones{}, bands{};
+        CScanner::Get_TIP_Threshold(&zones, lModel);
+        CScanner::Get_TIP_ThresholdOut(&bands, lModel);
+        (void)data;
+        // NOT BUILT YET: the reflective detectors (CImgDetect, and
+        // CImgDetect2 for Upper420Version models) are made here.
+        return IPC_FAILED;
+    }
+    // The area class divides by the resolution.
+    if (preview->lResolution <= 0) return IPC_BAD_PARAMETER;
+    const uint16_t areaClass =
+        GetImgSize(model, static_cast<double>(preview->lWidth) / static_cast<double>(preview->lResolution),
+                   static_cast<double>(preview->lHeight) / static_cast<double>(preview->lResolution));
+    (void)areaClass;
+    // NOT BUILT YET: film-area recognition (CFAR, DecideFilmType) is made
+    // and run here with the preview geometry and this area class.
+    return IPC_FAILED;
+}
+
+uint16_t IPCClass::GetInitAreaClass(double w, double h) {
+    auto in = [](double v, double lo, double hi) { return v > lo && v < hi; };
+    if (w > 8.0 && h > 11.0) return 0;
+    if (w > 11.0 && h > 8.0) return 0;
+    if (in(w, 3.8, 4.2) && in(h, 4.8, 5.2)) return 2;
+    if (in(h, 3.8, 4.2) && in(w, 4.8, 5.2)) return 2;
+    if (in(h, 3.8, 4.2) && in(w, 8.9, 9.3)) return 3;
+    if (in(w, 3.8, 4.2) && in(h, 8.9, 9.3)) return 3;
+    if (in(h, 1.8, 2.0) && in(w, 1.7, 1.8)) return 5;
+    if (in(w, 1.8, 2.0) && in(h, 1.7, 1.8)) return 5;
+    return 4;
+}
+
+IPCError IPCClass::Init(DOCUMENT_SOURCE source, short *filmType, const PREVIEW_DATA &preview) {
+    m_Source = source;
+    if (source == DOCUMENT_SOURCE_REFLECTIVE) {
+        // NOT BUILT YET: the first-generation reflective detector with its
+        // fixed border zones (top 3.0 mm/0, the others 25.0 mm/160).
+        return IPC_FAILED;
+    }
+    if (source != DOCUMENT_SOURCE_NEGATIVE && source != DOCUMENT_SOURCE_POSITIVE) return IPC_BAD_PARAMETER;
+    if (!filmType || preview.lResolution <= 0) return IPC_BAD_PARAMETER;
+    const double dpi = static_cast<double>(preview.lResolution);
+    (void)GetInitAreaClass(static_cast<double>(preview.lWidth) / dpi, static_cast<double>(preview.lHeight) / dpi);
+    // NOT BUILT YET: film-area recognition (CFAR(0, 0, 0, 0), DecideFilmType).
+    return IPC_FAILED;
+}
+
+uint16_t IPCClass::GetImgSize(unsigned long model, double w, double h) {
+    if (model > 84) return 100;
+    auto inAny = [&](std::initializer_list<unsigned long> ids) {
+        for (unsigned long id : ids)
+            if (id == model) return true;
+        return false;
+    };
+    if (inAny({0, 7, 10, 17, 22, 24})) return 2;
+    if (inAny({3, 13, 27})) return 1;
+    if (inAny({5, 9, 15, 26, 43, 63})) return 0;
+    if (inAny({29, 35})) return 5;
+    if (inAny({31, 37, 39})) {
+        auto in = [](double v, double lo, double hi) { return v > lo && v < hi; };
+        if ((in(w, 3.8, 4.2) && in(h, 4.8, 5.2)) || (in(h, 3.8, 4.2) && in(w, 4.8, 5.2))) return 2;
+        return 4;
+    }
+    if (inAny({33, 41, 50, 67, 84})) return 3;
+    if (inAny({48, 65, 82})) return 4;
+    return 100;
+}
+
+long IPCClass::GetOptionType(const PREVIEW_DATA &preview) {
+    const double limit = static_cast<double>(preview.lResolution) * 39.0 / 25.4 + 0.5;
+    return static_cast<long>(limit) > preview.lWidth ? 5 : 4;
+}
+
+IPCError IPCClass::GetImageCount(PREVIEW_DATA *, short *, ImgFilmType *, long *, long *, long *) {
+    if (m_pDetect || m_pDetect2) {
+        // NOT BUILT YET: GetImageType / GetMPFInfo of the reflective
+        // detectors. Unreachable until a detector can be made.
+        return IPC_FAILED;
+    }
+    if (m_pFar) {
+        // NOT BUILT YET: CFAR::DoFAR and the two result lists.
+        return IPC_FAILED;
+    }
+    return IPC_SUCCESS;
+}
+
+IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *, long *) {
+    if (source == DOCUMENT_SOURCE_REFLECTIVE && (m_pDetect || m_pDetect2)) {
+        if (index > m_lImageCount) return IPC_FAILED;
+        // NOT BUILT YET: GetImageColor, GetImageLocation, GetImgRotation.
+        return IPC_FAILED;
+    }
+    if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
+        // NOT BUILT YET: CFAR::GetFilmType, GetImageLocation, GetImgRotation.
+        return IPC_FAILED;
+    }
+    return IPC_BAD_PARAMETER;
+}
+
+IPCError IPCClass::GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *) {
+    if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect) {
+        if (index > m_lImageCount) return IPC_FAILED;
+        // NOT BUILT YET: GetImageColor and GetImageLocation of CImgDetect.
+        return IPC_FAILED;
+    }
+    if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
+        // NOT BUILT YET: CFAR::GetImageLocation.
+        return IPC_FAILED;
+    }
+    return IPC_BAD_PARAMETER;
+}
+
+IPCError IPCClass::GetHolderID(PREVIEW_DATA *, DOCUMENT_SOURCE source, unsigned long model, long option,
+                               IPC_HolderId *holder) {
+    m_Source = source;
+    m_dwModel = model;
+    if (!holder) return IPC_BAD_PARAMETER;
+    if (*holder == IPC_HOLDER_RECOGNISE && option == 4 &&
+        (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
+        // NOT BUILT YET: a CFAR(model, 0, 0, -1) answers GetBrownieHolderID
+        // (model 67) or GetBrownieHolderID2; the holder stays unrecognised.
+        return IPC_FAILED;
+    }
+    return IPC_SUCCESS;
+}
+
+IPCError IPCClass::DoAutoLocation(MYRECT *) {
+    if (m_pDetect || m_pDetect2) {
+        // NOT BUILT YET: the detector's DoAutoLocation.
+        return IPC_FAILED;
+    }
+    return IPC_BAD_PARAMETER;
+}
+
+short FindFileName(char *path, size_t pathSize, short start) {
+    if (!path || pathSize == 0 || start > 999 || start < 0) return 0;
+    char stem[256], extension[256];
+    const char *dot = std::strchr(path, '.');
+    const size_t stemLength = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
+    if (stemLength >= sizeof stem || (dot && std::strlen(dot) >= sizeof extension)) return 0;
+    std::memcpy(stem, path, stemLength);
+    stem[stemLength] = '\0';
+    std::snprintf(extension, sizeof extension, "%s", dot ? dot : "");
+    for (int n = start; n <= 999; ++n) {
+        char name[520];
+        std::snprintf(name, sizeof name, "%s%03d%s", stem, n, extension);
+        if (FILE *f = std::fopen(name, "rb")) {
+            std::fclose(f);
+            continue;
+        }
+        // The new name is three digits longer than the caller's: it is
+        // written only when the caller's buffer holds it.
+        if (std::strlen(name) >= pathSize) return 0;
+        std::memcpy(path, name, std::strlen(name) + 1);
+        return 1;
+    }
+    return 0;
+}
+
+short UpsideDown(uint8_t *image, long bytesPerRow, long rows) {
+    if (!image || bytesPerRow <= 0 || rows <= 1) return 1;
+    HGLOBAL line = GlobalAlloc(GHND, static_cast<SIZE_T>(bytesPerRow));
+    if (!line) return 0;
+    uint8_t *tmp = static_cast<uint8_t *>(line);
+    for (long i = 0; i < rows / 2; ++i) {
+        uint8_t *a = image + i * bytesPerRow;
+        uint8_t *b = image + (rows - 1 - i) * bytesPerRow;
+        CopyMemory(tmp, a, static_cast<SIZE_T>(bytesPerRow));
+        CopyMemory(a, b, static_cast<SIZE_T>(bytesPerRow));
+        CopyMemory(b, tmp, static_cast<SIZE_T>(bytesPerRow));
+    }
+    GlobalFree(line);
+    return 1;
+}

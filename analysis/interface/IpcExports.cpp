@@ -1,0 +1,322 @@
+// IpcExports.cpp - the IPC_* functions both detection libraries export: the
+// analysis object's lifetime, the count and image queries, holder
+// recognition, auto-location, black mat, negative or positive judgement,
+// the document-type checks and the margin functions.
+//
+// Entry points: every IPC_* function of IpcExports.h except IPC_GetVersion,
+// which each library defines for itself.
+//
+// Functions without a handler in the interface's table still never let an
+// exception leave the library: a C caller could not catch it.
+
+#include <initializer_list>
+#include <new>
+
+#include "CLocationUtility.h"
+#include "CScanner.h"
+#include "CScannerInfo.h"
+#include "IPCClass.h"
+#include "IpcExports.h"
+#include "MarginTables.h"
+#include "windows.h"
+
+namespace {
+
+template <class Fn>
+IPCError Guarded(IPCError onException, Fn fn) {
+    try {
+        return fn();
+    } catch (...) {
+        return onException;
+    }
+}
+
+IPCError ReplaceAnalysisObject(IPCClass *&out) {
+    delete g_pIPCClass;
+    g_pIPCClass = nullptr;
+    out = new (std::nothrow) IPCClass;
+    if (!out) return IPC_NO_MEMORY;
+    g_pIPCClass = out;
+    return IPC_SUCCESS;
+}
+
+// Holder-search parameter sets by model for IPC_ContainsHolderEx and by
+// holder kind for IPC_ContainsHolder; 0 when there is none.
+char HolderSetForModel(unsigned long model) {
+    switch (model) {
+    case 29: case 35: return 'A';
+    case 31: case 39: return 'B';
+    case 33: case 41: return 'C';
+    case 37: return 'D';
+    default: return 0;
+    }
+}
+
+char HolderSetForKind(char kind) {
+    switch (kind) {
+    case 2: case 4: return 'A';
+    case 1: case 6: return 'B';
+    case 3: return 'C';
+    case 5: return 'D';
+    default: return 0;
+    }
+}
+
+// The per-model holder-check entry of models 48 to 79.
+long HolderRootEntry(unsigned long model) {
+    switch (model) {
+    case 48: case 65: return 3;
+    case 50: case 52: case 67: case 79: return 1;
+    case 56: case 58: case 75: case 77: return 2;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+IPCError IPC_Initialize(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *filmType, unsigned long model,
+                        IPC_HolderId holder, IPC_FilmSize filmSize, long option) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        IPCClass *object = nullptr;
+        if (IPCError e = ReplaceAnalysisObject(object)) return e;
+        return object->Initialize(preview, source, filmType, model, holder, filmSize, option);
+    });
+}
+
+IPCError IPC_InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *filmType, unsigned long model) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        IPCClass *object = nullptr;
+        if (IPCError e = ReplaceAnalysisObject(object)) return e;
+        long option = 0;
+        if (model == 69)
+            option = 1;
+        else if (model == 65 && source != DOCUMENT_SOURCE_REFLECTIVE && preview)
+            option = IPCClass::GetOptionType(*preview);
+        return object->InitEx(preview, source, filmType, model, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, option);
+    });
+}
+
+IPCError IPC_Init(DOCUMENT_SOURCE source, short *filmType, PREVIEW_DATA preview) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        IPCClass *object = nullptr;
+        if (IPCError e = ReplaceAnalysisObject(object)) return e;
+        return object->Init(source, filmType, preview);
+    });
+}
+
+IPCError IPC_Close() {
+    return Guarded(IPC_NO_MEMORY, []() -> IPCError {
+        delete g_pIPCClass;
+        g_pIPCClass = nullptr;
+        return IPC_SUCCESS;
+    });
+}
+
+IPCError IPC_GetImageCountEx(PREVIEW_DATA *preview, short *filmType, ImgFilmType *pageType, long *count, long *list0,
+                             long *list1) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!g_pIPCClass) return IPC_BAD_PARAMETER;
+        return g_pIPCClass->GetImageCount(preview, filmType, pageType, count, list0, list1);
+    });
+}
+
+IPCError IPC_GetImageCount(short *filmType, ImgFilmType *pageType, long *count, long *list0, long *list1,
+                           PREVIEW_DATA preview) {
+    return IPC_GetImageCountEx(&preview, filmType, pageType, count, list0, list1);
+}
+
+IPCError IPC_GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info, long, long, long *rotation) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        // The rotation is required; a caller without one is refused.
+        if (!rotation) return IPC_BAD_PARAMETER;
+        *rotation = 0;
+        if (!g_pIPCClass) return IPC_BAD_PARAMETER;
+        if (!info) return IPC_BAD_PARAMETER;
+        return g_pIPCClass->GetImageInfoEx(source, index, info, rotation);
+    });
+}
+
+IPCError IPC_GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!g_pIPCClass || !info) return IPC_BAD_PARAMETER;
+        return g_pIPCClass->GetImageInfo(source, index, info);
+    });
+}
+
+IPCError IPC_GetHolderID(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, unsigned long model, long option,
+                         IPC_HolderId *holder) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!holder) return IPC_BAD_PARAMETER;
+        IPCError result;
+        {
+            IPCClass object;
+            result = object.GetHolderID(preview, source, model, option, holder);
+        }
+        char file[300] = "";
+        int setting = -1;
+        if (GetWindowsDirectory(file, 260) != 0) {
+            lstrcat(file, "\\TWAIN_32\\DTR.ini");
+            setting = static_cast<int>(GetPrivateProfileInt("DTR3", "SetHolderType", -1, file));
+        }
+        if (setting != -1) *holder = static_cast<IPC_HolderId>(setting);
+        return result;
+    });
+}
+
+IPCError IPC_DoAutoLocation2(DETECT_DATA *data, MYRECT *rect, long, DPOSITION *, long, long, long,
+                             unsigned long model) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!data || !rect) return IPC_BAD_PARAMETER;
+        TIP_THRE zones{}, bands{};
+        for (TIP_SET *zone : {&zones.top, &zones.bottom, &zones.left, &zones.right}) *zone = {25.0, 160, {}};
+        for (TIP_SET *band : {&bands.top, &bands.bottom, &bands.left, &bands.right}) *band = {3.0, 0, {}};
+        CScanner::Get_TIP_Threshold(&zones, static_cast<long>(model));
+        CScanner::Get_TIP_ThresholdOut(&bands, static_cast<long>(model));
+        // NOT BUILT YET: CImgDetect with these zones, thresholds 200 and
+        // 0.01, then DoMPFLocation (mode 2) or DoAutoPhotoLocation.
+        return IPC_FAILED;
+    });
+}
+
+IPCError IPC_DoAutoLocationEx(DETECT_DATA *data, TIP_THRE *zones, MYRECT *rect) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!data || !zones || !rect) return IPC_BAD_PARAMETER;
+        // NOT BUILT YET: CImgDetect(data, zones), DoAutoLocation(rect).
+        return IPC_FAILED;
+    });
+}
+
+IPCError IPC_DoAutoLocation(DETECT_DATA *data, MYRECT *rect, TIP_THRE zones) {
+    return IPC_DoAutoLocationEx(data, &zones, rect);
+}
+
+IPCError IPC_IsBlackMat(DETECT_DATA *data, long, unsigned long) {
+    return Guarded(0, [&]() -> IPCError {
+        if (!data) return 0;
+        // NOT BUILT YET: CImgDetect's IsBlackMat; no black mat is reported.
+        return 0;
+    });
+}
+
+IPCError IPC_JudgeNegaPosiEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE *source, short *kind) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!source || *source != DOCUMENT_SOURCE_POSITIVE) return IPC_BAD_PARAMETER;
+        if (!preview || !kind) return IPC_BAD_PARAMETER;
+        // NOT BUILT YET: CFAR(0, 0, 0, 0)::DecideFilmType on the preview.
+        return IPC_FAILED;
+    });
+}
+
+IPCError IPC_JudgeNegaPosi(DOCUMENT_SOURCE *source, short *kind, PREVIEW_DATA preview) {
+    return IPC_JudgeNegaPosiEx(&preview, source, kind);
+}
+
+IPCError IPC_ContainsHolderEx(DETECT_DATA *data, unsigned long model, int *found) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!found) return IPC_BAD_PARAMETER;
+        *found = 0;
+        if (!HolderSetForModel(model)) return IPC_SUCCESS;
+        if (!data) return IPC_BAD_PARAMETER;
+        // NOT BUILT YET: ReflectiveCheck::ContainsHolder with the model's set.
+        return IPC_FAILED;
+    });
+}
+
+IPCError IPC_ContainsHolder(char kind, int *found, DETECT_DATA) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!found) return IPC_BAD_PARAMETER;
+        if (!HolderSetForKind(kind)) {
+            *found = 0;
+            return IPC_SUCCESS;
+        }
+        // NOT BUILT YET: ReflectiveCheck::ContainsHolder with the kind's set.
+        return IPC_FAILED;
+    });
+}
+
+IPCError IPC_ContainsTPUEx(DETECT_DATA *data, TPU_INFO *tpu, int *found) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!data || !tpu || !found) return IPC_BAD_PARAMETER;
+        // NOT BUILT YET: ReflectiveCheck::ContainsTPU.
+        return IPC_FAILED;
+    });
+}
+
+IPCError IPC_MakeTPUInfo(TPU_INFO *tpu) {
+    if (!tpu) return 0;
+    // NOT BUILT YET: clearing the record's pattern pointer and copying the
+    // pattern; the record's layout comes with the document-type checks. The
+    // resource lookup below always fails with this portability layer, so
+    // nothing would be copied in this package anyway.
+    HRSRC info = FindResource(nullptr, MAKEINTRESOURCE(103), "TPUINFO");
+    if (!info) return 0;
+    HGLOBAL block = LoadResource(nullptr, info);
+    if (!block || !LockResource(block)) return 0;
+    return 0;
+}
+
+IPCError IPC_DetectDocumentType(DETECT_DATA *data, long unit, unsigned long model, int *found) {
+    if (!found) return IPC_BAD_PARAMETER;
+    *found = 0;
+    if (model == 29 || model == 35) return IPC_ContainsHolderEx(data, model, found);
+    if (unit == 0) {
+        // The transparency pattern is a library resource (IPC_MakeTPUInfo),
+        // which this package never has, so the pattern check answers 2
+        // before it could run. NOT BUILT YET: the TPU_INFO record and the
+        // IPC_ContainsTPUEx step after a pattern was made.
+        return IPC_NO_MEMORY;
+    }
+    if (unit == 1) return IPC_ContainsHolderEx(data, model, found);
+    return IPC_BAD_PARAMETER;
+}
+
+IPCError IPC_DetectDocumentTypeEx(DETECT_DATA *data, long unit, unsigned long model, int *found,
+                                  uint16_t *holderIndex) {
+    if (holderIndex) *holderIndex = 0xFFFF;
+    if (!found) return IPC_BAD_PARAMETER;
+    *found = 0;
+    uint8_t marking = 0;
+    CScannerInfo store(static_cast<long>(model));
+    if (!store.GetScannerInfo(&marking, 2, 2, 2000, 0)) marking = 0;
+    if (marking != 0) {
+        // NOT BUILT YET: CAnalysisScanTypeMarking::MarkingCheck on the preview.
+        return IPC_FAILED;
+    }
+    if (unit == 2) {
+        if (model != 65) return IPC_BAD_PARAMETER;
+        // NOT BUILT YET: ReflectiveCheck::CheckHolderRoot(data, found, 2, 65, 1).
+        return IPC_FAILED;
+    }
+    if (model >= 48 && model <= 79 && HolderRootEntry(model) != 0) {
+        // NOT BUILT YET: ReflectiveCheck::CheckHolderRoot with the entry.
+        return IPC_FAILED;
+    }
+    return IPC_DetectDocumentType(data, unit, model, found);
+}
+
+IPCError IPC_GetMarginSize(unsigned long model, long scanUnit, IPC_MarginDocID doc, IPC_MarginSizeID size,
+                           MYMARGINRECT *out) {
+    return Guarded(IPC_NO_MEMORY, [&]() { return GetMarginSize(model, scanUnit, doc, size, out); });
+}
+
+IPCError IPC_SetMargin(LOCATION_DATA *loc, MYMARGINRECT *margins, MYMARGINRECT *effective, long dpi, long width,
+                       long height, bool clip) {
+    return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
+        if (!loc || !effective) return IPC_BAD_PARAMETER;
+        CLocationUtility util;
+        return util.SetMarginSize(loc, margins, effective, dpi, width, height, clip);
+    });
+}
+
+IPCError IPC_MarginPlusEx(LOCATION_DATA *loc, MYMARGINRECT *margins, long dpi, long width, long height, bool clip) {
+    MYMARGINRECT effective{};
+    return IPC_SetMargin(loc, margins, &effective, dpi, width, height, clip);
+}
+
+IPCError IPC_MarginPlus(LOCATION_DATA *loc, long dpi, long width, long height, bool roundUp, MYMARGINRECT margins) {
+    return Guarded(IPC_NO_MEMORY, [&]() { return MarginPlus(loc, dpi, width, height, roundUp, margins); });
+}
+
+}  // extern "C"

@@ -1,0 +1,25 @@
+// DTR1.h - the detection manager of first-generation models: its IPC_*
+// calls go through the first-generation library's bound entry points.
+//
+// Entry points: CDTR1 (the seven slots of CDTRMgr).
+#ifndef KV_DTR_DTR1_H
+#define KV_DTR_DTR1_H
+
+#include "DTRMgr.h"
+
+class KV_DTR_INTERNAL CDTR1 : public CDTRMgr, public CDtr1Util {
+public:
+    uint16_t DetectImageInfo_Ref(uint16_t *cc, TWKQ_DETECTIMAGEINFO *rec, long *count) override;
+    uint16_t DetectImageInfo_Film(uint16_t *cc, TWKQ_DETECTIMAGEINFO *rec, long *count) override;
+    uint16_t CalcMargin(uint16_t *cc, TWKQ_CALCMARGIN *rec) override;
+    uint16_t GetResolutionListNum(uint16_t *cc, unsigned long model, uint16_t cap, unsigned long *count) override;
+    uint16_t GetResolutionList(uint16_t *cc, unsigned long model, uint16_t cap, unsigned long count,
+                               TW_FIX32 *list) override;
+    uint16_t DetectFilmHolder(uint16_t *cc, TWKQ_DETECTFILMHOLDER *rec) override;
+    uint16_t AutoLocate(uint16_t *cc, TWKQ_AUTOLOCATE *rec) override;
+
+    // The bound table, or false (condition code 1) when the binding is gone.
+    static bool BoundCalls(IpcCalls *out);
+};
+
+#endif

@@ -1,0 +1,7 @@
+// IpcVersion1.cpp - libkvdtr's own version answer.
+//
+// Entry point: IPC_GetVersion.
+
+#include "IpcExports.h"
+
+extern "C" IPCError IPC_GetVersion() { return 1074; }

@@ -1,0 +1,252 @@
+// DeskewImage.cpp - the mode-16 page operation: measure the page's skew
+// with the service's estimator and straighten it in its own size, 24-bit
+// pages by the service's bilinear rotation, others through libkvdtr's
+// deskew object on an enlarged canvas.
+//
+// Entry points: deskew_image, CBitmapImageDeskewer::Deskew, rotate_dib,
+// rotate_rows.
+
+#include "DeskewImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "DetectionWrappers.h"
+#include "DibHeader.h"
+#include "LocateAndDeskew.h"
+#include "PageOperations.h"
+#include "SkewEstimator.h"
+
+namespace {
+
+// The estimator's image fields are 16 bits wide.
+constexpr uint32_t kMaxSide = 65535;
+
+}  // namespace
+
+int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
+    HGLOBAL area = nullptr;
+    int error = 0;
+    if (!create_work_area(&area, &error)) return 6;
+    if (!binarise_into_work_area(image.Handle(), area)) {
+        free_work_area(area);
+        return 6;
+    }
+    const SkewImageRecord record = work_area_image(area);
+    if (!record.hBits || record.wWidth == 0 || record.wHeight == 0) {
+        free_work_area(area);
+        return 32;
+    }
+    set_analysis_window(area, 0, WORD(record.wWidth - 1), 0, WORD(record.wHeight - 1));
+    int16_t tenths = 0;
+    if (!estimate_skew(area, &tenths, nullptr, &error)) {
+        free_work_area(area);
+        return 32;
+    }
+    angle = tenths / 10.0;
+    free_work_area(area);
+
+    if (tenths != 0) {
+        if (HGLOBAL rotated = rotate_dib(image.Handle(), false, angle)) {
+            const SIZE_T bytes = std::min(GlobalSize(rotated), GlobalSize(image.Handle()));
+            CopyMemory(image.Handle(), rotated, bytes);
+            GlobalFree(rotated);
+            angle = 0.0;
+        }
+    }
+    return 0;
+}
+
+HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
+    if (!bitmap || DibBitCount(bitmap) != 24) return nullptr;
+    const double a = -0.017444444444444446 * degrees;
+    const double c = std::cos(a), s = std::sin(a);
+    const long w = DibWidth(bitmap), h = DibHeight(bitmap);
+    if (w < 1 || h < 1) return nullptr;
+    long nw = w, nh = h;
+    if (enlarge) {
+        nw = long(std::fabs(w * c) + std::fabs(h * s) + 0.5);
+        nh = long(std::fabs(s * w) + std::fabs(c * h) + 0.5);
+    }
+    const uint64_t head = uint64_t(DibFindBits(bitmap) - static_cast<BYTE *>(bitmap));
+    const uint64_t bytes = head + row_bytes(uint64_t(nw), 24, true) * uint64_t(nh);
+    HGLOBAL rotated = GlobalAlloc(GHND, bytes);
+    if (!rotated) return nullptr;
+    CopyMemory(rotated, bitmap, head);
+    auto *header = static_cast<BITMAPINFOHEADER *>(rotated);
+    if (DibIsInfoKind(rotated)) {
+        header->biWidth = nw;
+        header->biHeight = nh;
+        header->biSizeImage = DWORD(row_bytes(uint64_t(nw), 24, true) * uint64_t(nh));
+    }
+    rotate_rows(RotateJob{bitmap, rotated, 0, nh / 2, degrees});
+    rotate_rows(RotateJob{bitmap, rotated, nh / 2, nh, degrees});
+    return rotated;
+}
+
+void rotate_rows(const RotateJob &job) {
+    const double a = -0.017444444444444446 * job.degrees;
+    const long C = long(std::cos(a) * 1024), S = long(std::sin(a) * 1024);
+    const long ws = DibWidth(job.source), hs = DibHeight(job.source);
+    const long wt = DibWidth(job.target), ht = DibHeight(job.target);
+    if (ws < 2 || hs < 2 || wt < 1 || ht < 1) return;
+    const uint64_t source_stride = row_bytes(uint64_t(ws), 24, true);
+    const uint64_t target_stride = row_bytes(uint64_t(wt), 24, true);
+    const BYTE *src = DibFindBits(job.source);
+    BYTE *dst = DibFindBits(job.target);
+    const long first = std::max(0L, job.first), end = std::min(ht, job.end);
+    for (long y = first; y < end; ++y) {
+        long u = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
+        long v = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
+        BYTE *out = dst + uint64_t(y) * target_stride;
+        for (long x = 0; x < wt; ++x, u += C, v += S, out += 3) {
+            const long xs = u >> 10, ys = v >> 10;
+            if (xs < 0 || xs >= ws - 1 || ys < 0 || ys >= hs - 1) {
+                out[0] = out[1] = out[2] = 255;
+                continue;
+            }
+            const uint16_t fx = uint16_t((u & 1023) >> 2), fy = uint16_t((v & 1023) >> 2);
+            const BYTE *p00 = src + uint64_t(ys) * source_stride + uint64_t(xs) * 3;
+            const BYTE *p10 = p00 + source_stride;
+            for (int k = 0; k < 3; ++k) {
+                const uint16_t top = blend(p00[k], uint16_t(255 - fx), p00[3 + k], fx);
+                const uint16_t bottom = blend(p10[k], uint16_t(255 - fx), p10[3 + k], fx);
+                out[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
+            }
+        }
+    }
+}
+
+namespace {
+
+// Turns the bitmap back by `degrees` through libkvdtr: the bitmap goes into
+// the middle of a canvas large enough for it at that angle, and the deskew
+// object writes the canvas, rotated, into the bitmap's own size.
+void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int palette_kind, double degrees) {
+    const double radians = degrees * -0.017453292519943295;
+    const double c = std::cos(radians), s = std::fabs(std::sin(radians));
+    const long W = long(info.ImageWidth), H = long(info.ImageLength);
+    long W2 = long(W * c + H * s), H2 = long(H * c + W * s);
+    if ((W2 - W) % 2) ++W2;
+    if ((H2 - H) % 2) ++H2;
+    const uint32_t bits = uint32_t(info.BitsPerPixel);
+
+    SkewJob job{};
+    job.location.wBitsPerPixel = uint16_t(bits);
+    job.location.lTop = 0;
+    job.location.lLeft = 0;
+    job.location.lWidth = W2;
+    job.location.lHeight = H2;
+    job.location.lRectWidth = W;
+    job.location.lRectHeight = H;
+    job.location.lOffsetX = radians > 0 ? long(H * s) : 0;
+    job.location.lOffsetY = radians > 0 ? 0 : long(W * s);
+    FloatToFix32(float(radians), &job.location.fixAngle);
+    job.source = {nullptr, 0, W2, H2, long(row_bytes(uint64_t(W2), bits, true)), info.XResolution.Whole};
+    job.output_bytes_per_line = long(row_bytes(uint64_t(W), bits, true));
+    job.output_size = long(image.ImageSize());
+    job.output = {nullptr, 0, W, H, job.output_bytes_per_line, info.XResolution.Whole};
+
+    TW_IMAGEINFO canvas_info = info;
+    canvas_info.ImageWidth = W2;
+    canvas_info.ImageLength = H2;
+    CNativeImageEx canvas;
+    if (!canvas.CreateWithBits(canvas_info, palette_kind, false)) return;
+    BYTE *canvas_bits = canvas.Bits();
+    BYTE *bitmap_bits = image.Bits();
+    if (!canvas_bits || !bitmap_bits) return;
+    std::memset(canvas_bits, bits == 1 ? 0 : 255, canvas.ImageSize());
+
+    const uint64_t canvas_stride = uint64_t(job.source.lBytesPerLine);
+    const uint64_t bitmap_stride = uint64_t(job.output_bytes_per_line);
+    const uint64_t start = row_bytes(uint64_t((W2 - W) / 2), bits, false);
+    const uint64_t line = row_bytes(uint64_t(W), bits, false);
+    const uint64_t fits = canvas_stride > start ? std::min(line, canvas_stride - start) : 0;
+    for (long y = 0; y < H; ++y) {
+        const long to = (H2 - H) / 2 + y;
+        if (to < 0 || to >= H2) continue;
+        std::memcpy(canvas_bits + uint64_t(to) * canvas_stride + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
+    }
+    correct_skew(job, info, canvas_bits, bitmap_bits);
+    canvas.Unlock();
+    image.Unlock();
+}
+
+}  // namespace
+
+void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
+                  uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,
+                  uint32_t y_dpi) {
+    if (!body || !body_size || !bytes_per_line || !pixels_per_line || !lines || !*body || *body_size == 0) return;
+    const uint64_t bpl = *bytes_per_line, width = *pixels_per_line, height = *lines;
+    if (height < 1 || *body_size < height * bpl || colour > 1 || x_dpi > 600 || y_dpi > 600) return;
+    // Only the depths the bitmap and the estimator are made for: 1-bit and
+    // 8-bit grey, 8-bit colour.
+    if (bits_per_sample != 1 && bits_per_sample != 8) return;
+    if (colour == 1 && bits_per_sample != 8) return;
+    if (width < 1 || width > kMaxSide || height > kMaxSide) return;
+    const uint32_t samples = colour ? 3 : 1;
+    const uint64_t natural = (width * bits_per_sample * samples + 7) / 8;
+    if (bpl < natural) return;
+
+    g_hInst = LoadLibrary(nullptr);
+    if (!g_hInst) return;
+
+    TW_IMAGEINFO info{};
+    info.XResolution.Whole = int16_t(x_dpi);
+    info.YResolution.Whole = int16_t(y_dpi);
+    info.ImageWidth = int64_t(width);
+    info.ImageLength = int64_t(height);
+    info.SamplesPerPixel = int16_t(samples);
+    for (uint32_t i = 0; i < samples; ++i) info.BitsPerSample[i] = int16_t(bits_per_sample);
+    info.BitsPerPixel = int16_t(bits_per_sample * samples);
+    info.Planar = 0;
+    info.PixelType = colour ? 2 : (bits_per_sample > 1 ? 1 : 0);
+    info.Compression = 0;
+    const int palette_kind = info.PixelType == 0 ? 0 : info.PixelType == 1 ? 2 : 7;
+
+    CNativeImageEx image;
+    if (!image.CreateWithBits(info, palette_kind, false)) {
+        FreeLibrary(g_hInst);
+        return;
+    }
+    auto *page = static_cast<uint8_t *>(*body);
+    if (colour) CNativeImage::SwapRedBlue(page, uint32_t(bpl), uint32_t(height));
+
+    // Bottom line first, from the end of the body; a padded line gives only
+    // what a bitmap line holds.
+    const uint64_t stride = row_bytes(width, info.BitsPerPixel, true);
+    const uint64_t copy = std::min(bpl, stride);
+    BYTE *bits = image.Bits();
+    const uint8_t *end = page + *body_size;
+    for (uint64_t i = 0; i < height; ++i) std::memcpy(bits + i * stride, end - (i + 1) * bpl, copy);
+    image.Unlock();
+
+    double angle = 0.0;
+    CBitmapImageDeskewer deskewer;
+    if (deskewer.Deskew(image, angle) == 0 && std::fabs(angle) >= 0.1 && std::fabs(angle) <= 25.0)
+        rotate_through_library(image, info, palette_kind, angle);
+
+    const uint64_t out_bpl = info.PixelType == 2 ? width * 3 : info.PixelType == 1 ? width : (width + 7) / 8;
+    *lines = uint32_t(height);
+    *pixels_per_line = uint32_t(width);
+    *bytes_per_line = uint32_t(out_bpl);
+    const uint64_t needed = height * out_bpl;
+    if (*body_size < needed) {
+        std::free(*body);
+        *body = std::malloc(needed);
+        *body_size = *body ? needed : 0;
+        if (!*body) {
+            FreeLibrary(g_hInst);
+            return;
+        }
+        page = static_cast<uint8_t *>(*body);
+    }
+    bits = image.Bits();
+    for (uint64_t i = 0; i < height; ++i) std::memcpy(page + (height - 1 - i) * out_bpl, bits + i * stride, out_bpl);
+    image.Unlock();
+    if (colour) CNativeImage::SwapRedBlue(page, uint32_t(out_bpl), uint32_t(height));
+    FreeLibrary(g_hInst);
+}

@@ -1,0 +1,298 @@
+// LocateAndDeskew.cpp - the mode-32 page operation: find the document on a
+// scanned page with libkvdtr2, cut it out upright with libkvdtr's deskew
+// object, and hand it back in the session's body.
+//
+// Entry points: locate_and_deskew_image, locate_document, correct_skew,
+// row_bytes, FloatToFix32 (exported), Fix32ToFloat, g_KeptLocation.
+
+#include "LocateAndDeskew.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "DetectionWrappers.h"
+
+TWKQ_LOCATIONDATA g_KeptLocation = {};
+
+namespace {
+
+// Largest working or output image accepted: beyond any scanned page, and
+// small enough that its offsets stay far inside every 64-bit computation.
+constexpr uint64_t kMaxImageBytes = 1ull << 32;
+
+uint16_t code_for_condition(uint16_t condition) {
+    switch (condition) {
+    case 0: return 0;
+    case 2: return 6;
+    case 10: return 14;
+    case 18: return 1;
+    default: return 50;
+    }
+}
+
+uint16_t code_for_deskew(long result) {
+    switch (result) {
+    case 0: return 0;
+    case 1: return 6;
+    case 2: return 14;
+    default: return 50;
+    }
+}
+
+void fill_gamma(TWKQ_GAMMASTRUCT &gamma, GammaType type) {
+    uint8_t table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = type == GAMMA_TYPE_18 ? uint8_t(std::trunc(std::pow(v / 255.0, 1.8) * 255.0 + 0.5)) : uint8_t(v);
+    for (int channel = 0; channel < 3; ++channel) std::memcpy(gamma.byTable[channel], table, 256);
+}
+
+// 1-bit rows become bytes: black 0, white 255, and the black runs touching
+// either end of a line 0x70, so that a dark border is not taken for ink.
+void expand_bits(const uint8_t *src, uint8_t *dst, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
+    uint32_t x = 0;
+    while (x < width && dst[x] == 0) dst[x++] = 0x70;
+    uint32_t end = width;
+    while (end > 0 && dst[end - 1] == 0) dst[--end] = 0x70;
+}
+
+void pack_bits(const uint8_t *src, uint8_t *dst, uint32_t width, uint32_t bytes) {
+    std::memset(dst, 0, bytes);
+    for (uint32_t x = 0; x < width; ++x)
+        if (src[x] < 128) dst[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+}  // namespace
+
+uint64_t row_bytes(uint64_t width, uint64_t bitsPerPixel, bool aligned) {
+    return aligned ? ((width * bitsPerPixel + 31) / 32) * 4 : (width * bitsPerPixel + 7) / 8;
+}
+
+extern "C" void FloatToFix32(float value, TW_FIX32 *out) {
+    if (!out) return;
+    // A value that is not a number, or outside what 16 whole bits hold after
+    // scaling, is not converted through undefined float-to-integer casts.
+    double scaled = double(value) * 65536.0;
+    int64_t n = 0;
+    if (std::isnan(scaled))
+        n = 0;
+    else if (scaled >= 9.0e18)
+        n = INT64_MAX;
+    else if (scaled <= -9.0e18)
+        n = INT64_MIN;
+    else
+        n = int64_t(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+    out->Whole = int16_t(uint16_t(uint64_t(n) >> 16));
+    out->Frac = uint16_t(uint64_t(n) & 0xFFFF);
+}
+
+float Fix32ToFloat(TW_FIX32 fix) { return float(int16_t(fix.Whole)) + float(fix.Frac) / 65536.0f; }
+
+uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output) {
+    if (!source || !output) return 14;
+    job.source.pData = source;
+    job.output.pData = output;
+
+    SKDataType type;
+    switch (job.source.wDataType) {
+    case 2: type = SKDataType(1); break;
+    case 0:
+    case 1:
+    case 3: type = SKDataType(0); break;
+    default: return 14;
+    }
+
+    CKvExtDTR library;
+    if (!library.Init(g_hInst)) return 1;
+
+    LOCATION_DATA location{};
+    location.dAngle = Fix32ToFloat(job.location.fixAngle);
+    location.lLabel = 0;
+    location.lTop = job.location.lTop;
+    location.lLeft = job.location.lLeft;
+    location.lWidth = job.location.lWidth;
+    location.lHeight = job.location.lHeight;
+    location.lRectWidth = job.location.lRectWidth;
+    location.lRectHeight = job.location.lRectHeight;
+    location.lOffsetX = job.location.lOffsetX;
+    location.lOffsetY = job.location.lOffsetY;
+    location.lReserved = 0;
+
+    ISkew *skew = nullptr;
+    if (library.SKInit(type, info.BitsPerPixel, &location, &skew) != 0 || !skew) return 14;
+    skew->GetSendInLine(job.output.lHeight);
+    std::memset(output, 0, job.output_size);
+
+    tagIMAGE_SKEW_INFO in{source, job.source.lWidth, job.source.lHeight, job.source.lBytesPerLine};
+    tagIMAGE_SKEW_INFO out{output, job.output.lWidth, job.output.lHeight, job.output_bytes_per_line};
+    uint16_t code = code_for_deskew(skew->DoDeskew(&in, &out));
+    library.SKClose(skew);
+    if (code == 0) {
+        job.output.wDataType = job.source.wDataType;
+        job.output.lBytesPerLine = job.output_bytes_per_line;
+        job.output.lResolution = job.source.lResolution;
+    }
+    return code;
+}
+
+uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, uint8_t **output, bool keep,
+                         GammaType gamma_type, uint32_t model_id) {
+    if (!keep) g_KeptLocation = TWKQ_LOCATIONDATA{};
+
+    const uint16_t data_type = info.PixelType == 2 ? 0 : 3;
+    TWKQ_DOCLOTATION request{};
+    request.lMode = 0;
+    request.dwModelID = model_id;
+    request.DetectionData.pImage = image;
+    request.DetectionData.wDataType = data_type;
+    request.DetectionData.lWidth = info.ImageWidth;
+    request.DetectionData.lHeight = info.ImageLength;
+    request.DetectionData.lBytesPerLine = long(stride);
+    request.DetectionData.lResolution = info.XResolution.Whole;
+    request.LocationData = g_KeptLocation;
+    request.lResult = 0;
+    request.wUseLocation = keep ? 1 : 0;
+
+    TWKQ_GAMMASTRUCT gamma;
+    fill_gamma(gamma, gamma_type);
+
+    uint16_t condition = 0;
+    {
+        CKvExtDTR2 library;
+        if (library.Initialize(&condition, model_id, false) == 0)
+            library.GetDocumentLocation(&condition, &request, &gamma);
+    }
+    uint16_t code = code_for_condition(condition);
+    if (code != 0) return code;
+    if (request.lResult != 0) return 0;
+
+    g_KeptLocation = request.LocationData;
+    const TWKQ_LOCATIONDATA &found = request.LocationData;
+    // The library's answer sizes the output: refuse one that no page can have.
+    if (found.lRectWidth < 1 || found.lRectHeight < 1 || uint64_t(found.lRectWidth) > (1u << 20) ||
+        uint64_t(found.lRectHeight) > (1u << 20))
+        return 14;
+
+    SkewJob job{};
+    job.location = found;
+    job.source = {image, data_type, info.ImageWidth, info.ImageLength, long(stride), info.XResolution.Whole};
+    job.output_bytes_per_line = long(row_bytes(uint64_t(found.lRectWidth), info.BitsPerPixel, true));
+    const uint64_t size = uint64_t(job.output_bytes_per_line) * uint64_t(found.lRectHeight);
+    if (size > kMaxImageBytes) return 6;
+    job.output_size = long(size);
+    job.output = {nullptr, data_type, found.lRectWidth, found.lRectHeight, job.output_bytes_per_line,
+                  info.XResolution.Whole};
+
+    auto *buffer = new (std::nothrow) uint8_t[size];
+    if (!buffer) return 6;
+    code = correct_skew(job, info, image, buffer);
+    if (code != 0) {
+        delete[] buffer;
+        return code;
+    }
+    info.ImageWidth = uint32_t(found.lRectWidth);
+    info.ImageLength = uint32_t(found.lRectHeight);
+    *output = buffer;
+    return 0;
+}
+
+void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
+                             uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,
+                             uint32_t y_dpi, bool keep_location, GammaType gamma, uint32_t model_id) {
+    if (!body || !body_size || !bytes_per_line || !pixels_per_line || !lines || !*body || *body_size == 0) return;
+    if (*lines < 1 || colour > 1 || (bits_per_sample != 1 && bits_per_sample != 8) ||
+        (colour == 1 && bits_per_sample == 1))
+        return;
+    const uint64_t in_bpl = *bytes_per_line, width = *pixels_per_line, height = *lines;
+    if (width < 1 || *body_size < height * in_bpl) return;
+    // A line must hold the pixels it claims, or the conversion and the
+    // library would read past it.
+    const uint64_t needed = bits_per_sample == 1 ? (width + 7) / 8 : width * (colour ? 3 : 1);
+    if (in_bpl < needed) return;
+
+    g_hInst = LoadLibrary(nullptr);
+    if (!g_hInst) return;
+
+    TW_IMAGEINFO info{};
+    info.XResolution.Whole = int16_t(x_dpi);
+    info.YResolution.Whole = int16_t(y_dpi);
+    info.ImageWidth = int32_t(width);
+    info.ImageLength = int32_t(height);
+    info.SamplesPerPixel = colour ? 3 : 1;
+    info.BitsPerSample[0] = 8;
+    if (colour) info.BitsPerSample[1] = info.BitsPerSample[2] = 8;
+    info.BitsPerPixel = colour ? 24 : 8;
+    info.Planar = 0;
+    info.PixelType = colour ? 2 : 1;
+    info.Compression = 0;
+
+    auto *page = static_cast<uint8_t *>(*body);
+    const uint64_t stride = bits_per_sample == 1 ? (width + 3) & ~uint64_t(3) : (in_bpl + 3) & ~uint64_t(3);
+    uint8_t *working = page;
+    uint8_t *converted = nullptr;
+    if (bits_per_sample == 1 || stride != in_bpl) {
+        const uint64_t size = stride * height;
+        if (size > kMaxImageBytes || !(converted = new (std::nothrow) uint8_t[size])) {
+            FreeLibrary(g_hInst);
+            return;
+        }
+        for (uint64_t y = 0; y < height; ++y) {
+            const uint8_t *src = page + y * in_bpl;
+            uint8_t *dst = converted + y * stride;
+            if (bits_per_sample == 1) {
+                expand_bits(src, dst, uint32_t(width));
+                std::memset(dst + width, 255, stride - width);
+            } else {
+                std::memcpy(dst, src, in_bpl);
+                std::memset(dst + in_bpl, 0, stride - in_bpl);
+            }
+        }
+        working = converted;
+        std::free(*body);
+        *body = nullptr;
+        *body_size = 0;
+    }
+
+    uint8_t *output = nullptr;
+    locate_document(info, working, stride, &output, keep_location, gamma, model_id);
+    delete[] converted;
+    if (!output) {
+        FreeLibrary(g_hInst);
+        return;
+    }
+
+    const uint32_t out_width = uint32_t(info.ImageWidth), out_lines = uint32_t(info.ImageLength);
+    const uint64_t unpacked = uint64_t(out_width) * (colour ? 3 : 1);
+    const uint64_t out_bpl = bits_per_sample == 1 ? (unpacked + 7) / 8 : unpacked;
+    const uint64_t out_stride = (unpacked + 3) & ~uint64_t(3);
+    *lines = out_lines;
+    *pixels_per_line = out_width;
+    *bytes_per_line = uint32_t(out_bpl);
+
+    const uint64_t needed_bytes = uint64_t(out_lines) * out_bpl;
+    if (*body_size < needed_bytes || !*body) {
+        std::free(*body);
+        *body = std::malloc(needed_bytes);
+        *body_size = *body ? needed_bytes : 0;
+        if (!*body) {
+            delete[] output;
+            FreeLibrary(g_hInst);
+            return;
+        }
+    }
+    auto *dst = static_cast<uint8_t *>(*body);
+    if (bits_per_sample != 1 && out_stride == out_bpl) {
+        std::memcpy(dst, output, needed_bytes);
+    } else {
+        for (uint64_t y = 0; y < out_lines; ++y) {
+            if (bits_per_sample == 1)
+                pack_bits(output + y * out_stride, dst + y * out_bpl, out_width, uint32_t(out_bpl));
+            else
+                std::memcpy(dst + y * out_bpl, output + y * out_stride, out_bpl);
+        }
+    }
+    delete[] output;
+    FreeLibrary(g_hInst);
+}

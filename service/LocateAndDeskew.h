@@ -1,0 +1,45 @@
+// LocateAndDeskew.h - the steps of the mode-32 page operation, for tests and
+// for the mode-16 operation, which deskews non-colour pages the same way.
+#ifndef KV_SERVICE_LOCATE_AND_DESKEW_H
+#define KV_SERVICE_LOCATE_AND_DESKEW_H
+
+#include <cstdint>
+
+#include "DetectionEntryPoints.h"
+#include "PageOperations.h"
+
+// An image as a step of the operation sees it.
+struct SkewImage {
+    uint8_t *pData;
+    uint16_t wDataType;  // 0 RGB, 3 grey, as the detection records code them
+    long lWidth;
+    long lHeight;
+    long lBytesPerLine;
+    long lResolution;
+};
+
+// One page on its way from location to deskew.
+struct SkewJob {
+    TWKQ_LOCATIONDATA location;
+    SkewImage source;
+    long output_bytes_per_line;
+    long output_size;
+    SkewImage output;
+};
+
+extern TWKQ_LOCATIONDATA g_KeptLocation;
+
+// Bytes of one line of `width` pixels; `aligned` rounds up to 32 bits.
+uint64_t row_bytes(uint64_t width, uint64_t bitsPerPixel, bool aligned);
+
+extern "C" void FloatToFix32(float value, TW_FIX32 *out);
+float Fix32ToFloat(TW_FIX32 fix);
+
+// Internal codes: 0 done, 1 library or entry point missing, 6 out of memory,
+// 14 bad argument, 50 any other failure. `stride` is the working image's
+// bytes per line. Stores a new[] output through `output` only on success.
+uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, uint8_t **output, bool keep,
+                         GammaType gamma, uint32_t model_id);
+uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output);
+
+#endif

@@ -1,0 +1,147 @@
+// Margins applied to upright and rotated locations: the pixel arithmetic,
+// the clip at the image's edges, the dropping and shrinking of margins that
+// would leave the image, and the older IPC_MarginPlus form.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "CLocationUtility.h"
+#include "IpcExports.h"
+
+namespace {
+
+LOCATION_DATA Upright(long top, long left, long width, long height) {
+    LOCATION_DATA l{};
+    l.lTop = top;
+    l.lLeft = left;
+    l.lWidth = l.lRectWidth = width;
+    l.lHeight = l.lRectHeight = height;
+    return l;
+}
+
+MYMARGINRECT Each(double mm) { return {mm, mm, mm, mm}; }
+
+struct UprightCase {
+    const char *name;
+    LOCATION_DATA loc;
+    double marginMm;
+    bool clip;
+    long top, left, width, height;
+    double effectiveLeft;
+};
+
+// 254 dpi: 1 mm is 10 pixels; the image is 1000 x 1000.
+TEST(SetMargin, UprightLocations) {
+    const UprightCase cases[] = {
+        {"grow", Upright(10, 20, 100, 50), 1.0, false, 0, 10, 120, 70, 1.0},
+        {"shrink", Upright(10, 20, 100, 50), -1.0, false, 20, 30, 80, 30, -1.0},
+        // Touching the left edge: the left margin is dropped, the others stay.
+        {"left_edge_clip", Upright(100, 0, 100, 50), 1.0, true, 90, 0, 110, 70, 0.0},
+    };
+    for (const UprightCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        LOCATION_DATA loc = c.loc;
+        MYMARGINRECT margins = Each(c.marginMm), effective{};
+        ASSERT_EQ(IPC_SetMargin(&loc, &margins, &effective, 254, 1000, 1000, c.clip), IPC_SUCCESS);
+        EXPECT_EQ(loc.lTop, c.top);
+        EXPECT_EQ(loc.lLeft, c.left);
+        EXPECT_EQ(loc.lWidth, c.width);
+        EXPECT_EQ(loc.lHeight, c.height);
+        EXPECT_EQ(loc.lRectWidth, c.width);
+        EXPECT_EQ(loc.lRectHeight, c.height);
+        EXPECT_DOUBLE_EQ(effective.dLeft, c.effectiveLeft);
+        EXPECT_DOUBLE_EQ(effective.dTop, c.marginMm);
+    }
+}
+
+TEST(SetMargin, TinyAngleCountsAsUpright) {
+    LOCATION_DATA loc = Upright(10, 20, 130, 70);
+    loc.dAngle = 5e-7;
+    loc.lRectWidth = 120;
+    loc.lRectHeight = 60;
+    loc.lOffsetX = 3;
+    MYMARGINRECT none{}, effective{};
+    ASSERT_EQ(IPC_SetMargin(&loc, &none, &effective, 254, 1000, 1000, false), IPC_SUCCESS);
+    EXPECT_EQ(loc.dAngle, 0.0);
+    EXPECT_EQ(loc.lWidth, 120);
+    EXPECT_EQ(loc.lHeight, 60);
+    EXPECT_EQ(loc.lOffsetX, 0);
+}
+
+TEST(SetMargin, BothOffsetsNegativeIsAdjusted) {
+    LOCATION_DATA loc = Upright(10, 20, 100, 50);
+    loc.lOffsetX = loc.lOffsetY = -1;
+    MYMARGINRECT margins = Each(1.0), effective = Each(7.0);
+    EXPECT_EQ(IPC_SetMargin(&loc, &margins, &effective, 254, 1000, 1000, true), IPC_LOCATION_ADJUSTED);
+    EXPECT_DOUBLE_EQ(effective.dTop, 0.0);
+    EXPECT_DOUBLE_EQ(effective.dRight, 0.0);
+}
+
+// A rectangle of 200 x 100 pixels rotated by +0.1 rad, its left corner a
+// few pixels from the image's left edge: 2 mm margins would push that
+// corner out, so they are shrunk, and with the clip every corner of the
+// result lies on the image.
+TEST(SetMargin, RotatedNearTheEdgeStaysOnTheImage) {
+    const double a = 0.1, c = std::cos(a), s = std::sin(a);
+    const long rectW = 200, rectH = 100;
+    LOCATION_DATA loc{};
+    loc.dAngle = a;
+    loc.lLeft = 5;
+    loc.lTop = 300;
+    loc.lRectWidth = rectW;
+    loc.lRectHeight = rectH;
+    loc.lWidth = std::lround(rectW * c + rectH * s);
+    loc.lHeight = std::lround(rectW * s + rectH * c);
+    loc.lOffsetX = std::lround(rectH * s);
+    MYMARGINRECT margins = Each(2.0), effective{};
+    const long width = 1000, height = 1000;
+    ASSERT_EQ(IPC_SetMargin(&loc, &margins, &effective, 254, width, height, true), IPC_SUCCESS);
+    EXPECT_LT(effective.dLeft, 2.0);
+    EXPECT_DOUBLE_EQ(effective.dTop, 2.0);
+    EXPECT_DOUBLE_EQ(effective.dRight, 2.0);
+    T_D4Rect corners;
+    CLocationUtility::LocationToRectangle(&corners, &loc);
+    for (const T_DPoint &p : corners.P) {
+        EXPECT_GE(p.x, 0.0);
+        EXPECT_LE(p.x, static_cast<double>(width));
+        EXPECT_GE(p.y, 0.0);
+        EXPECT_LE(p.y, static_cast<double>(height));
+    }
+    // The rectangle grew by the kept margins on the right and at the top.
+    EXPECT_GE(loc.lRectWidth, rectW + 20);
+    EXPECT_GE(loc.lRectHeight, rectH + 20);
+}
+
+TEST(SetMargin, CrossingOfLines) {
+    T_DPoint p;
+    // y = x and the vertical x = 3.
+    ASSERT_TRUE(CLocationUtility::GetCrossPoint(&p, {1, 0, 1}, {1, -3, 0}));
+    EXPECT_DOUBLE_EQ(p.x, 3.0);
+    EXPECT_DOUBLE_EQ(p.y, 3.0);
+    // Parallels, also when written with different c, have no crossing.
+    EXPECT_FALSE(CLocationUtility::GetCrossPoint(&p, {2, 1, 1}, {2, 5, 1}));
+    EXPECT_FALSE(CLocationUtility::GetCrossPoint(&p, {2, 1, 1}, {4, 5, 2}));
+    EXPECT_EQ(p.x, 0.0);
+    EXPECT_EQ(p.y, 0.0);
+}
+
+TEST(MarginPlus, ZeroMarginsLeaveTheRecordAndOneMillimetreAddsAPixel) {
+    LOCATION_DATA loc = Upright(10, 20, 100, 50);
+    loc.lReserved = 77;
+    const LOCATION_DATA before = loc;
+    ASSERT_EQ(IPC_MarginPlus(&loc, 254, 1000, 1000, false, MYMARGINRECT{}), IPC_SUCCESS);
+    EXPECT_EQ(std::memcmp(&loc, &before, sizeof loc), 0);
+
+    LOCATION_DATA viaSetMargin = Upright(10, 20, 100, 50);
+    MYMARGINRECT margins = Each(1.0), effective{};
+    ASSERT_EQ(IPC_SetMargin(&viaSetMargin, &margins, &effective, 254, 1000, 1000, true), IPC_SUCCESS);
+    ASSERT_EQ(IPC_MarginPlus(&loc, 254, 1000, 1000, false, Each(1.0)), IPC_SUCCESS);
+    EXPECT_EQ(loc.lTop, viaSetMargin.lTop);
+    EXPECT_EQ(loc.lLeft, viaSetMargin.lLeft);
+    EXPECT_EQ(loc.lWidth, viaSetMargin.lWidth + 1);
+    EXPECT_EQ(loc.lHeight, viaSetMargin.lHeight + 1);
+}
+
+}  // namespace
