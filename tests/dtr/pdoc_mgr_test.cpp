@@ -174,7 +174,7 @@ TEST(Manager, FailedLocationAnswersTheWholePage) {
     }
 }
 
-TEST(Manager, OperationsWithoutTheirWorkerReportFailure) {
+TEST(Manager, RefusedRequestsOfTheOtherOperations) {
     CDoPDoc mgr;
     std::vector<unsigned char> px(30 * 10, 0);
     TWKQ_DETECTIONDATA d;
@@ -185,36 +185,32 @@ TEST(Manager, OperationsWithoutTheirWorkerReportFailure) {
     d.lHeight = 10;
     d.lBytesPerLine = 30;
     d.lResolution = 100;
-    TWKQ_GAMMASTRUCT g = GammaTables(1.0);
     uint16_t cc = 0;
 
     TWKQ_BLANKPAGE blank;
     std::memset(&blank, 0, sizeof blank);
     blank.DetectionData = d;
     blank.wBlank = 7;
-    EXPECT_EQ(mgr.JudgeBlankPageSkip(&cc, &blank), 1);
-    EXPECT_EQ(cc, 1);
-    EXPECT_EQ(blank.lResult, -1);
-    EXPECT_EQ(blank.wBlank, 7);
     blank.lLevel = 9;
     EXPECT_EQ(mgr.JudgeBlankPageSkip(&cc, &blank), 1);
     EXPECT_EQ(cc, 10);
+    EXPECT_EQ(blank.lResult, -1);
+    EXPECT_EQ(blank.wBlank, 7);
 
     TWKQ_HOLECLEARNESS hole;
     std::memset(&hole, 0, sizeof hole);
     hole.DetectionData = d;
     px[5] = 44;
-    EXPECT_EQ(mgr.PunchedHoleClearness(&cc, &hole, &g), 1);
-    EXPECT_EQ(cc, 1);
-    EXPECT_EQ(px[5], 44);
     EXPECT_EQ(mgr.PunchedHoleClearness(&cc, &hole, nullptr), 1);
     EXPECT_EQ(cc, 10);
+    EXPECT_EQ(px[5], 44);
 
     TWKQ_JUDGEIMAGETYPE type;
     std::memset(&type, 0, sizeof type);
     type.DetectionData = d;
+    type.DetectionData.wDataType = 3;  // only colour pages are judged
     EXPECT_EQ(mgr.JudgeImageType(&cc, &type), 1);
-    EXPECT_EQ(cc, 1);
+    EXPECT_EQ(cc, 10);
     EXPECT_EQ(type.lResult, -1);
 }
 

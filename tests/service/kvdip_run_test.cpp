@@ -77,19 +77,25 @@ TEST(KvdipRun, EachFormatMakesTheRoundTrip) {
     } cases[] = {{PixelFormat::Bits1, 4, "32"}, {PixelFormat::Grey8, 5, "16"}, {PixelFormat::RGB24, 6, "32"}};
     for (const Case &c : cases) {
         PageSpec spec;
-        spec.dpi = 50;
+        spec.dpi = 100;
+        spec.backing = 103;  // the scanner's backing, which location looks for
         spec.format = c.format;
         Page page = draw_page(spec);
         std::string error, in = temp("in.pnm"), out = temp("round.pnm");
         ASSERT_TRUE(write_pnm(in, c.kind, page.width, page.height, page.stride, page.data.data(), error));
-        Result r = run(std::string("--mode ") + c.mode + " " + in + " " + out);
+        Result r = run(std::string("--dpi 100 --mode ") + c.mode + " " + in + " " + out);
         ASSERT_EQ(r.status, 0) << r.output;
         PnmImage back;
         ASSERT_TRUE(read_pnm(out, back, error)) << error;
         EXPECT_EQ(back.kind, c.kind);
-        EXPECT_EQ(back.width, page.width);
-        EXPECT_EQ(back.height, page.height);
-        EXPECT_GT(back.pixels.size(), 0u);
+        if (std::string(c.mode) == "16") {
+            EXPECT_EQ(back.width, page.width);
+            EXPECT_EQ(back.height, page.height);
+        } else {
+            // The document, cut out of its backing.
+            EXPECT_NEAR(back.width, mm_to_px(spec.doc_width_mm, spec.dpi), 12u);
+            EXPECT_NEAR(back.height, mm_to_px(spec.doc_height_mm, spec.dpi), 12u);
+        }
     }
 }
 
