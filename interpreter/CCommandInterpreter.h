@@ -169,6 +169,7 @@ public:
     uint32_t m_paperReported;
     uint32_t m_blockResult;
     uint16_t m_counterId;
+    uint32_t m_sideRunning[2];  // lines of the sheet per side, from the block headers
     int32_t m_colorMatrix[13];
     uint8_t m_dropout[7];
 
