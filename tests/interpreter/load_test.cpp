@@ -79,3 +79,33 @@ TEST(PluginLoad, StubExportsAnswerAsDocumented) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word 42 of the scan-parameter block is the plug-ins' one difference.
+TEST(PluginLoad, ScanBlockWord42OfEachModel) {
+    struct Case {
+        uint8_t colour;
+        uint32_t ql210, ql310;
+    } cases[] = {{0x00, 2, 3}, {0x10, 1, 3}, {0x20, 2, 3}, {0x30, 3, 3}, {0x13, 0, 3}};
+    for (const char *path : {KV_PLUGIN_210, KV_PLUGIN_310}) {
+        const bool is210 = std::string(path).find("ql-210") != std::string::npos;
+        for (const Case &c : cases) {
+            Loaded plugin(path);
+            ASSERT_NE(plugin.api.init, nullptr);
+            plugin.sim.sheets.push_back({4, 0});
+            ASSERT_TRUE(plugin.fe.init(plugin.sim.readCallback(), plugin.sim.writeCallback()));
+            EXPECT_EQ(plugin.fe.setParam('C', {c.colour}), 0x06);
+            EXPECT_EQ(plugin.fe.setParam('D', {8}), 0x06);
+            EXPECT_EQ(plugin.fe.setParam('R', {0x2C, 1, 0x2C, 1}), 0x06);
+            EXPECT_EQ(plugin.fe.setParam('A', {0, 0, 0, 0, 16, 0, 4, 0}), 0x06);
+            EXPECT_EQ(plugin.fe.setParam('e', {1}), 0x06);
+            plugin.fe.write({0x1B, 'G'});
+            EXPECT_EQ(plugin.sim.scanBlockWord(42), is210 ? c.ql210 : c.ql310) << path << " colour " << int(c.colour);
+            plugin.fe.fini();
+            EXPECT_TRUE(plugin.fe.problems.empty()) << ::testing::PrintToString(plugin.fe.problems);
+        }
+    }
+}
+
+}  // namespace
