@@ -250,6 +250,54 @@ TEST_F(ScanTest, OverflowSplitIsInvisibleInThePage) {
     kvci::g_PageSplitBytes = 165240000;
 }
 
+TEST_F(ScanTest, ExactLengthKeepsTheDeviceRunningBetweenSheets) {
+    sim.sheets.push_back({24, 0});
+    sim.sheets.push_back({24, 0});
+    BringUp();
+    Bytes b(64, 0);
+    kvci::PutLE32(b.data(), 300);
+    kvci::PutLE32(b.data() + 4, 300);
+    kvci::PutLE32(b.data() + 16, 200);
+    kvci::PutLE32(b.data() + 20, 24);
+    b[25] = 8;
+    b[26] = 1;
+    b[28] = 8;
+    b[29] = 3;
+    b[40] = 0xFF;  // scan exactly the requested length
+    ASSERT_EQ(fe.fsWrite(b), 0x06);
+    sim.transcript.clear();
+    Page first = ReadFsPage(fe);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.bytes, Pattern(0, 0, 24, 200));
+    // Another sheet follows: the first page ends without an abort, and the
+    // second start sends nothing to the device.
+    EXPECT_EQ(sim.opsText(), "42/41 42/12 42/40 42/40 42/13 42/13 42/9 20/5 18/2 40/4");
+    EXPECT_EQ(sim.scanBlockWord(0), 7u + 16u);
+    EXPECT_EQ(sim.scanBlockWord(17), 24u);
+    Page second = ReadFsPage(fe);
+    ASSERT_TRUE(second.ok);
+    EXPECT_EQ(second.bytes, Pattern(0, 0, 24, 200));
+    // The last sheet's end stops the device.
+    EXPECT_EQ(sim.opsText(), "42/41 42/12 42/40 42/40 42/13 42/13 42/9 20/5 18/2 40/4 20/6 18/2");
+    ExpectClean();
+}
+
+TEST_F(ScanTest, FinishingTheSessionMidPageFinishesThePage) {
+    sim.sheets.push_back({40, 0});
+    ScanSetup s;
+    Start(s);
+    fe.write({0x1B, 'G'});
+    fe.read(6);
+    fe.read(16 * 200);
+    fe.fini();
+    initialised = false;
+    // The finish command (its exchange drains the sheet), then the close;
+    // the close's status comes from the last block header, as reading has
+    // started for this page, so no status command goes out.
+    EXPECT_EQ(sim.opsText().substr(sim.opsText().size() - 15), "40/4 20/7 20/46");
+    EXPECT_TRUE(sim.errors.empty()) << ::testing::PrintToString(sim.errors);
+}
+
 TEST_F(ScanTest, CancelMidPageFinishesThePageAndTheNextScanWorks) {
     sim.sheets.push_back({40, 0});
     sim.sheets.push_back({40, 0});
