@@ -82,6 +82,7 @@ void Corners(const TWKQ_LOCATIONDATA &l, double xs[4], double ys[4]) {
 // pixels inside the top edge, and the first corner lands 18.6 pixels from
 // the drawn one against 16.
 struct Case { uint32_t dpi; double angle; PixelFormat format; double extra = 0; bool landscape = false; };
+void PrintTo(const Case &c, std::ostream *os) { *os << c.dpi << " dpi, " << c.angle << " degrees"; }
 
 class DocumentLocation : public ::testing::TestWithParam<Case> {};
 

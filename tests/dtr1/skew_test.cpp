@@ -174,6 +174,8 @@ struct IdentityCase {
 };
 
 class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+// Named in test listings by the case's name, not its bytes.
+void PrintTo(const IdentityCase &c, std::ostream *os) { *os << c.name; }
 
 TEST_P(IdentityTest, CropsThePageAndFillsWhatTheInsideTestExcludes) {
     const IdentityCase &c = GetParam();
@@ -237,6 +239,8 @@ struct RotationCase {
 };
 
 class RotationTest : public ::testing::TestWithParam<RotationCase> {};
+// Named in test listings by the case's name, not its bytes.
+void PrintTo(const RotationCase &c, std::ostream *os) { *os << c.name; }
 
 TEST_P(RotationTest, GivesTheHandWorkedPixels) {
     const RotationCase &c = GetParam();
@@ -374,6 +378,8 @@ struct BandCase {
 };
 
 class BandTest : public ::testing::TestWithParam<BandCase> {};
+// Named in test listings by the case's name, not its bytes.
+void PrintTo(const BandCase &c, std::ostream *os) { *os << c.name; }
 
 // A 30 x 30 rectangle tilted by the angle inside a 36 x 36 page, offsets
 // as the service sets them (x by the height for a positive angle, y by the
@@ -538,6 +544,8 @@ struct RefusalCase {
 };
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+// Named in test listings by the case's name, not its bytes.
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
 
 TEST_P(RefusalTest, IsRefusedWithoutWriting) {
     const RefusalCase &c = GetParam();

@@ -115,6 +115,7 @@ TEST(SpreadLevels, NeighbourhoodRules) {
 // Drawn pages, each in grey and in colour: grey value v and colour
 // (v + 100, v, v - 100) have the same level for the values used here.
 enum class Depth { Grey8, Colour24 };
+void PrintTo(Depth d, std::ostream *os) { *os << (d == Depth::Grey8 ? "grey8" : "colour24"); }
 
 HGLOBAL draw(Depth depth, LONG width, LONG height, const std::function<BYTE(LONG, LONG)> &value) {
     if (depth == Depth::Grey8) return fixture::make_grey(width, height, value);
