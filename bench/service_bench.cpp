@@ -82,4 +82,4 @@ BENCHMARK(BM_ServiceRoundTrip)
     ->Args({16, 1})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+
