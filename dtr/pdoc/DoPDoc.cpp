@@ -11,6 +11,7 @@
 
 #include "CDtr1Util.h"
 #include "DetectDoc.h"
+#include "TwFix32.h"
 
 namespace {
 

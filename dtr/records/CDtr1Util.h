@@ -9,7 +9,7 @@
 #ifndef KV_DTR_RECORDS_CDTR1UTIL_H
 #define KV_DTR_RECORDS_CDTR1UTIL_H
 
-#include "TwkqRecords.h"
+#include "TwFix32.h"
 
 class KV_DTR_INTERNAL CDtr1Util {
 public:

@@ -3,7 +3,7 @@
 //
 // Entry points: FloatToFix32, Fix32ToDouble.
 
-#include "TwkqRecords.h"
+#include "TwFix32.h"
 
 #include <cmath>
 #include <cstring>

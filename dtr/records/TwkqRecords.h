@@ -2,9 +2,8 @@
 // the service and other frontends lay them out: TW_FIX32, PREVIEW_DATA and
 // every TWKQ_* record, with the small id types their conversions produce.
 // These records are exchanged by address between separately built programs,
-// so every offset is pinned by static_assert.
-//
-// Entry points: FloatToFix32, Fix32ToDouble.
+// so every offset is pinned by static_assert. Header only: the service
+// includes it for the layouts alone.
 #ifndef KV_DTR_RECORDS_TWKQ_RECORDS_H
 #define KV_DTR_RECORDS_TWKQ_RECORDS_H
 
@@ -21,11 +20,6 @@ struct TW_FIX32 {
 };
 static_assert(sizeof(TW_FIX32) == 4);
 static_assert(offsetof(TW_FIX32, Frac) == 2);
-
-// kvdip exports a FloatToFix32 of its own with C linkage; this one stays
-// inside libkvdtr2 so the two never bind to each other.
-KV_DTR_INTERNAL void FloatToFix32(double value, TW_FIX32 *out);
-KV_DTR_INTERNAL double Fix32ToDouble(const TW_FIX32 &fix);
 
 // Pixel layouts of a page or preview.
 enum : uint16_t {

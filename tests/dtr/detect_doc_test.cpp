@@ -12,6 +12,7 @@
 #include "DetectDoc.h"
 #include "DoPDoc.h"
 #include "PageFixture.h"
+#include "TwFix32.h"
 
 namespace {
 

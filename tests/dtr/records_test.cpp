@@ -8,6 +8,7 @@
 
 #include "CDtr1Util.h"
 #include "CTwParam.h"
+#include "TwFix32.h"
 
 namespace {
 
