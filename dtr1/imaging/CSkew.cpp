@@ -219,28 +219,42 @@ long CSkew::DoDeskew(tagIMAGE_SKEW_INFO *in, tagIMAGE_SKEW_INFO *out) {
     const bool producedBefore = m_ulRowsProduced != 0;
 
     HGLOBAL newCarry = nullptr;
-    HGLOBAL work = nullptr;
-    uint64_t workBytes = 0;
+    HGLOBAL joined = nullptr;  // carried rows followed by the band
+    const uint8_t *work;
+    uint64_t workBytes;
     long rowsAvailable = in->lLines;
     if (!producedBefore) {
         newCarry = GlobalAlloc(GHND, carryBytes);
         if (!newCarry) return SK_NO_MEMORY;
+        // The kernels only read the work rows, so a first band serves as its
+        // own work buffer and a page passed as one band is not copied -
+        // unless the output lies over it, as when a caller deskews in place.
         workBytes = bandBytes;
-        work = GlobalAlloc(GHND, workBytes);
-        if (!work) {
-            GlobalFree(newCarry);
-            return SK_NO_MEMORY;
+        const uintptr_t inFirst = reinterpret_cast<uintptr_t>(in->pData);
+        const uintptr_t outFirst = reinterpret_cast<uintptr_t>(out->pData);
+        const uint64_t outBytes = static_cast<uint64_t>(out->lBytesPerRow) * static_cast<uint64_t>(out->lLines);
+        const bool overlaps = outBytes != 0 && outFirst < inFirst + bandBytes && inFirst < outFirst + outBytes;
+        if (overlaps) {
+            joined = GlobalAlloc(GHND, bandBytes);
+            if (!joined) {
+                GlobalFree(newCarry);
+                return SK_NO_MEMORY;
+            }
+            CopyMemory(joined, in->pData, bandBytes);
+            work = static_cast<const uint8_t *>(joined);
+        } else {
+            work = static_cast<const uint8_t *>(in->pData);
         }
-        CopyMemory(work, in->pData, bandBytes);
     } else {
         // The carried rows were cut at the first band's row length; a band
         // of another length cannot follow them.
         if (!m_hCarry || m_ulCarryBytes != carryBytes) return SK_BAD_ARGUMENT;
         workBytes = carryBytes + bandBytes;
-        work = GlobalAlloc(GHND, workBytes);
-        if (!work) return SK_NO_MEMORY;
-        CopyMemory(work, m_hCarry, carryBytes);
-        CopyMemory(static_cast<uint8_t *>(work) + carryBytes, in->pData, bandBytes);
+        joined = GlobalAlloc(GHND, workBytes);
+        if (!joined) return SK_NO_MEMORY;
+        CopyMemory(joined, m_hCarry, carryBytes);
+        CopyMemory(static_cast<uint8_t *>(joined) + carryBytes, in->pData, bandBytes);
+        work = static_cast<const uint8_t *>(joined);
         rowsAvailable += static_cast<long>(m_ulCarryRows);
     }
     if (newCarry) {
@@ -253,14 +267,13 @@ long CSkew::DoDeskew(tagIMAGE_SKEW_INFO *in, tagIMAGE_SKEW_INFO *out) {
 
     const long firstRow =
         m_ulRowsReceived != 0 ? static_cast<long>(m_ulRowsReceived) - static_cast<long>(m_ulCarryRows) : 0;
-    const long result = RunKernel(static_cast<const uint8_t *>(work), in->lWidth, rowsAvailable, in->lBytesPerRow,
-                                  firstRow, *out);
+    const long result = RunKernel(work, in->lWidth, rowsAvailable, in->lBytesPerRow, firstRow, *out);
     if (result == SK_DONE) {
         m_ulRowsReceived += static_cast<unsigned long>(in->lLines);
-        KeepCarry(static_cast<const uint8_t *>(work), workBytes, *in, producedBefore, carryBytes);
+        KeepCarry(work, workBytes, *in, producedBefore, carryBytes);
         m_ulRowsProduced += static_cast<unsigned long>(out->lLines);
     }
-    GlobalFree(work);
+    if (joined) GlobalFree(joined);
     return result;
 }
 

@@ -420,6 +420,21 @@ TEST(SkewBands, BandModeOnTheCutPageMatchesWholeImageMode) {
     }
 }
 
+// An output written over its own input (a caller deskewing in place) still
+// reads the rows as they came, band by band as in one band.
+TEST(SkewBands, InPlaceOutputReadsTheOriginalRows) {
+    Image page(Fmt::Bits8, 36, 36);
+    PaintNoise(page, 254, 9);
+    LOCATION_DATA loc = Location(0.1, 0, 0, 36, 36, 30, 30, 2, 0);
+    const Image apart = RunOnce(Fmt::Bits8, &loc, page, 30, 30);
+    Deskewer d(Fmt::Bits8, &loc);
+    tagIMAGE_SKEW_INFO in = page.Info(), o = {page.data.data(), 30, 30, page.bpr};
+    ASSERT_EQ(d.obj->DoDeskew(&in, &o), SK_DONE);
+    for (long j = 0; j < 30; ++j)
+        for (long i = 0; i < 30; ++i)
+            ASSERT_EQ(page.data[j * page.bpr + i], apart.data[j * apart.bpr + i]) << i << "," << j;
+}
+
 // A first band shorter than the carried rows goes to the end of the carry
 // buffer, below zero rows; the next band still lines up.
 TEST(SkewBands, FirstBandShorterThanTheCarry) {
