@@ -332,34 +332,97 @@ IPCError CLocationUtility::SetMarginSize(LOCATION_DATA *loc, const MYMARGINRECT 
 IPCError MarginPlus(LOCATION_DATA *loc, long dpi, long width, long height, bool roundUp, MYMARGINRECT m) {
     if (!loc) return IPC_SUCCESS;
     if (m.dTop == 0 && m.dBottom == 0 && m.dLeft == 0 && m.dRight == 0) return IPC_SUCCESS;
-    CLocationUtility util;
-    util.m_lDpi = dpi;
-    util.m_lWidth = width;
-    util.m_lHeight = height;
-    util.m_lRoundUp = roundUp ? 1 : 0;
-    if (loc->dAngle != 0.0) {
-        // NOT BUILT YET: the rotated form of the older margin function (its
-        // per-step truncations and the dropping of the top margins); a
-        // rotated location is left as it came.
-        return IPC_SUCCESS;
-    }
     auto px = [&](double mm) {
         double v = mm * static_cast<double>(dpi) / 25.4;
         return static_cast<double>(Trunc(mm >= 0 ? v + 0.5 : v - 0.5));
     };
-    const double T = px(m.dTop), B = px(m.dBottom), L = px(m.dLeft), R = px(m.dRight);
-    double xL = static_cast<double>(loc->lLeft) - L, yT = static_cast<double>(loc->lTop) - T;
-    double xR = static_cast<double>(loc->lLeft + loc->lWidth) + R;
-    double yB = static_cast<double>(loc->lTop + loc->lHeight) + B;
-    if (xL < 0) xL = 0;
-    if (yT < 0) yT = 0;
-    long newWidth = Trunc(xR - xL + 1), newHeight = Trunc(yB - yT + 1);
-    if (xR + 1 >= static_cast<double>(width)) newWidth -= Trunc((xR + 1) - static_cast<double>(width - 1));
-    if (yB + 1 >= static_cast<double>(height)) newHeight -= Trunc((yB + 1) - static_cast<double>(height - 1));
+    double T = px(m.dTop), B = px(m.dBottom), L = px(m.dLeft), R = px(m.dRight);
+    const double top = static_cast<double>(loc->lTop), left = static_cast<double>(loc->lLeft);
+    const double w = static_cast<double>(width), h = static_cast<double>(height);
+
+    if (loc->dAngle == 0.0) {
+        double xL = left - L, yT = top - T;
+        const double xR = left + static_cast<double>(loc->lWidth) + R;
+        const double yB = top + static_cast<double>(loc->lHeight) + B;
+        if (xL < 0) xL = 0;
+        if (yT < 0) yT = 0;
+        long newWidth = Trunc(xR - xL + 1), newHeight = Trunc(yB - yT + 1);
+        if (xR + 1 >= w) newWidth -= Trunc((xR + 1) - (w - 1));
+        if (yB + 1 >= h) newHeight -= Trunc((yB + 1) - (h - 1));
+        loc->lTop = Trunc(yT);
+        loc->lLeft = Trunc(xL);
+        loc->lWidth = loc->lRectWidth = NonNegative(newWidth);
+        loc->lHeight = loc->lRectHeight = NonNegative(newHeight);
+        loc->lOffsetX = loc->lOffsetY = 0;
+        return IPC_SUCCESS;
+    }
+
+    const double s = std::sin(loc->dAngle), c = std::cos(loc->dAngle);
+    const double offX = static_cast<double>(loc->lOffsetX), offY = static_cast<double>(loc->lOffsetY);
+    const double rectW = static_cast<double>(loc->lRectWidth), rectH = static_cast<double>(loc->lRectHeight);
+    const bool negative = loc->dAngle < 0.0;
+    // xL, yT and yB + 1 are whole pixels as soon as they are known; of
+    // xR + 1 only the width term is.
+    double xL, yT, xR1, yB1;
+    auto corners = [&]() {
+        if (negative) {
+            xL = std::trunc(left + offX - L * c + T * s);
+            yT = std::trunc(top + offY + (rectW + R) * s - T * c);
+            xR1 = left + offX + std::trunc((rectW + R) * c) - (rectH + B) * s + 1;
+            yB1 = std::trunc(top + offY + (rectH + B) * c - L * s + 1);
+        } else {
+            xL = std::trunc(left + offX - L * c - (rectH + B) * s);
+            yT = std::trunc(top + offY - L * s - T * c);
+            xR1 = left + offX + std::trunc((rectW + R) * c) + T * s + 1;
+            yB1 = std::trunc(top + offY + (rectW + R) * s + (rectH + B) * c + 1);
+        }
+    };
+    corners();
+    // A top corner pushed above the image loses the top margin, then the
+    // other margin that lifts that corner.
+    if (yT < 0 && yT < top) {
+        T = 0;
+        corners();
+        if (yT < 0 && yT < top) {
+            (negative ? R : L) = 0;
+            corners();
+        }
+    }
+    double ox = 0, oy = 0;
+    if (negative) {
+        oy = (top + offY - T * c - L * s) - yT;
+        const double f = oy - std::trunc(oy);
+        if (roundUp && f != 0) oy += 1;
+        loc->lOffsetY = Trunc(oy);
+        loc->lOffsetX = 0;
+        loc->lRectWidth += Trunc(L + R);
+        loc->lRectHeight += Trunc(T + B - f);
+    } else {
+        ox = (left + offX - L * c + T * s) - xL;
+        const double f = ox - std::trunc(ox);
+        if (roundUp && f != 0) ox += 1;
+        loc->lOffsetX = Trunc(ox);
+        loc->lOffsetY = 0;
+        loc->lRectWidth += Trunc(L + R - f);
+        loc->lRectHeight += Trunc(T + B);
+    }
     loc->lTop = Trunc(yT);
     loc->lLeft = Trunc(xL);
-    loc->lWidth = loc->lRectWidth = NonNegative(newWidth);
-    loc->lHeight = loc->lRectHeight = NonNegative(newHeight);
-    loc->lOffsetX = loc->lOffsetY = 0;
+    loc->lWidth = NonNegative(Trunc(xR1 - xL + 1));
+    loc->lHeight = NonNegative(Trunc(yB1 - yT + 1));
+    if (xL < 0) {
+        loc->lWidth += Trunc(xL);
+        loc->lLeft = 0;
+        loc->lOffsetX = Trunc(xL + ox);
+    }
+    if (yT < 0) {
+        loc->lHeight += Trunc(yT);
+        loc->lTop = 0;
+        loc->lOffsetY = Trunc(yT + oy);
+    }
+    if (xR1 >= w) loc->lWidth -= Trunc(xR1 - (w - 1));
+    if (yB1 >= h) loc->lHeight -= Trunc(yB1 - (h - 1));
+    loc->lWidth = NonNegative(loc->lWidth);
+    loc->lHeight = NonNegative(loc->lHeight);
     return IPC_SUCCESS;
 }

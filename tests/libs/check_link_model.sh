@@ -26,18 +26,26 @@ check_library() {
     if printf '%s\n' "$dyn" | grep 'NEEDED' | grep -Eq 'libltdl|libkvdtr'; then
         fail "$name needs libltdl or the other detection library"
     fi
-    undefined=$(nm -D --undefined-only "$lib" | awk '{print $2}' | grep -v '@')
+    # Names the library's own needed libraries (C and C++ runtime, and the
+    # sanitizer runtimes in a sanitizer build) define are not portability
+    # names; every other undefined name must come from kvdip.
+    runtime=$(ldd "$lib" 2>/dev/null | awk '/=> \// {print $3}')
+    provided=$(for dep in $runtime; do nm -D --defined-only "$dep" 2>/dev/null | awk '{print $3}' | sed 's/@.*//'; done | sort -u)
+    undefined=$(nm -D --undefined-only "$lib" | awk '{print $2}' | sed 's/@.*//')
+    imports=""
     for sym in $undefined; do
         case $sym in
-            _ITM_*|__gmon_start__|_Jv_RegisterClasses|__cxa_*|__asan_*|__ubsan_*|__lsan_*|__sanitizer_*) continue ;;
+            _ITM_*|__gmon_start__|_Jv_RegisterClasses|__asan_*|__ubsan_*|__lsan_*|__sanitizer_*) continue ;;
         esac
+        printf '%s\n' "$provided" | grep -qx "$sym" && continue
+        imports="$imports $sym"
         printf '%s\n' "$exported" | grep -qx "$sym" || fail "$name imports $sym, which kvdip does not export"
     done
     defined=$(nm -D --defined-only "$lib" | awk '{print $3}')
     for sym in $exported; do
         printf '%s\n' "$defined" | grep -qx "$sym" && fail "$name defines the portability name $sym"
     done
-    echo "$name imports from kvdip:" $(printf '%s\n' "$undefined" | grep -Fx "$exported")
+    echo "$name imports from kvdip:$imports"
 }
 
 check_library "$libkvdtr"

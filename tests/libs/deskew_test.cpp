@@ -21,7 +21,7 @@ TW_FIX32 Fix(double v) {
     return TW_FIX32{static_cast<int16_t>(n >> 16), static_cast<uint16_t>(n & 0xFFFF)};
 }
 
-PageSpec Spec(double angleDeg) {
+PageSpec Sheet(double angleDeg) {
     PageSpec s;
     s.dpi = 50;
     s.doc_width_mm = 150;
@@ -33,7 +33,7 @@ PageSpec Spec(double angleDeg) {
 // Mean absolute difference between an image of the upright document and
 // the upright drawing, over the document without a 3-pixel rim.
 double DifferenceFromUpright(const std::vector<uint8_t> &img, long width, long height) {
-    const PageSpec ref = Spec(0);
+    const PageSpec ref = Sheet(0);
     const Page upright = draw_page(ref);
     double x0, y0;
     document_to_page(ref, 0, 0, x0, y0);
@@ -51,16 +51,16 @@ double DifferenceFromUpright(const std::vector<uint8_t> &img, long width, long h
 TEST(Deskew, DrawnDocumentComesOutUpright) {
     // Clockwise as seen on the page is a positive location angle.
     const double angleDeg = -4.0;
-    const PageSpec spec = Spec(angleDeg);
-    Page page = draw_page(spec);
+    const PageSpec sheet = Sheet(angleDeg);
+    Page page = draw_page(sheet);
     double xs[4], ys[4];
     const double corners[4][2] = {{0, 0}, {150, 0}, {0, 200}, {150, 200}};
-    for (int i = 0; i < 4; ++i) document_to_page(spec, corners[i][0], corners[i][1], xs[i], ys[i]);
+    for (int i = 0; i < 4; ++i) document_to_page(sheet, corners[i][0], corners[i][1], xs[i], ys[i]);
     const long left = std::lround(*std::min_element(xs, xs + 4));
     const long top = std::lround(*std::min_element(ys, ys + 4));
     const long right = std::lround(*std::max_element(xs, xs + 4));
     const long bottom = std::lround(*std::max_element(ys, ys + 4));
-    const long rectW = mm_to_px(150, spec.dpi), rectH = mm_to_px(200, spec.dpi);
+    const long rectW = mm_to_px(150, sheet.dpi), rectH = mm_to_px(200, sheet.dpi);
 
     TWKQ_LOCATIONDATA loc{};
     loc.wBitsPerPixel = 8;
@@ -101,18 +101,18 @@ namespace {
 // The mode-32 road through the exports: DTR_GetDocumentLocation finds the
 // drawn document, DTR_SkewInit with that location straightens it.
 TEST(DocumentRoad, LocatedPageIsStraightenedByTheFirstGenerationLibrary) {
-    PageSpec spec;
-    spec.dpi = 200;
-    spec.page_width_mm = 230;
-    spec.page_height_mm = 300;
-    spec.doc_width_mm = 150;
-    spec.doc_height_mm = 200;
-    spec.centre_x_mm = 115;
-    spec.centre_y_mm = 150;
-    spec.angle_deg = 3;  // counter-clockwise: a negative location angle
-    spec.backing = 103;  // the grey that identity gamma tables describe
-    spec.noise = 6;
-    Page page = draw_page(spec);
+    PageSpec sheet;
+    sheet.dpi = 200;
+    sheet.page_width_mm = 230;
+    sheet.page_height_mm = 300;
+    sheet.doc_width_mm = 150;
+    sheet.doc_height_mm = 200;
+    sheet.centre_x_mm = 115;
+    sheet.centre_y_mm = 150;
+    sheet.angle_deg = 3;  // counter-clockwise: a negative location angle
+    sheet.backing = 103;  // the grey that identity gamma tables describe
+    sheet.noise = 6;
+    Page page = draw_page(sheet);
 
     TWKQ_DOCLOTATION rec{};
     rec.dwModelID = 149;
@@ -144,7 +144,7 @@ TEST(DocumentRoad, LocatedPageIsStraightenedByTheFirstGenerationLibrary) {
 
     // Compare with the same document drawn upright, aligned within the
     // location's tolerance (inner margin and two analysis pixels).
-    PageSpec upright = spec;
+    PageSpec upright = sheet;
     upright.angle_deg = 0;
     upright.noise = 0;
     const Page ref = draw_page(upright);

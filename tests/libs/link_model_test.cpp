@@ -43,3 +43,32 @@ TEST(LinkModel, InitializeBindsAllFifteenNamesToTheFirstGenerationLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinkModel, ColourReductionThroughTheBoundEntryPoints) {
+    uint16_t cc = 99;
+    IColReduction *cr = nullptr;
+    EXPECT_EQ(DTR_ColorSmoothingInit(&cc, 149, 16, 300, 255, 5.0, 1.0, &cr), 1);
+    EXPECT_EQ(cc, DTR_CC_BAD_VALUE);
+    EXPECT_EQ(cr, nullptr);
+    ASSERT_EQ(DTR_ColorSmoothingInit(&cc, 149, 16, -1, 255, 100.0, 0.0, &cr), 0);
+    EXPECT_EQ(cc, 0);
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(DTR_ColorSmoothingClose(&cc, cr), 0);
+    EXPECT_EQ(cc, 0);
+}
+
+TEST(LinkModel, DllMainDetachReleasesTheSet) {
+    uint16_t cc = 99;
+    ASSERT_EQ(DTR_Initialize(&cc, 148), 0);
+    ASSERT_NE(DtrMgr(), nullptr);
+    EXPECT_EQ(DllMain(nullptr, 0, nullptr), 1);
+    EXPECT_EQ(DtrMgr(), nullptr);
+    EXPECT_EQ(Dtr1Lib(), nullptr);
+    EXPECT_EQ(DllMain(nullptr, 2, nullptr), 1);
+    BundleInitialize();
+    EXPECT_EQ(DtrMgr(), nullptr);
+}
+
+}  // namespace

@@ -145,3 +145,53 @@ TEST(MarginPlus, ZeroMarginsLeaveTheRecordAndOneMillimetreAddsAPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 200 x 100 rectangle at +0.1 rad whose top corner sits 5 rows below the
+// image's top; 1 mm (10 pixels) on every side at 254 dpi. The top margin
+// would lift that corner to row trunc(5 - 10 sin - 10 cos) = -5, so it is
+// dropped; the left margin alone lifts it to trunc(5 - 10 sin) = 4.
+TEST(MarginPlus, RotatedTopCornerDropsTheTopMargin) {
+    const double a = 0.1, c = std::cos(a), s = std::sin(a);
+    LOCATION_DATA loc{};
+    loc.dAngle = a;
+    loc.lTop = 5;
+    loc.lLeft = 300;
+    loc.lRectWidth = 200;
+    loc.lRectHeight = 100;
+    loc.lWidth = std::lround(200 * c + 100 * s);
+    loc.lHeight = std::lround(200 * s + 100 * c);
+    loc.lOffsetX = std::lround(100 * s);
+    ASSERT_EQ(IPC_MarginPlus(&loc, 254, 1000, 1000, false, Each(1.0)), IPC_SUCCESS);
+    EXPECT_EQ(loc.lTop, 4);
+    EXPECT_EQ(loc.lRectHeight, 110);  // only the bottom margin was added
+    EXPECT_GE(loc.lRectWidth, 219);
+    EXPECT_LE(loc.lRectWidth, 220);
+    EXPECT_EQ(loc.lOffsetY, 0);
+}
+
+// Near the right and bottom edges the clip keeps the box on the image.
+TEST(MarginPlus, RotatedBoxIsClippedAtTheFarEdges) {
+    for (double a : {0.1, -0.1}) {
+        const double c = std::cos(a), s = std::sin(std::fabs(a));
+        LOCATION_DATA loc{};
+        loc.dAngle = a;
+        loc.lRectWidth = 200;
+        loc.lRectHeight = 100;
+        loc.lWidth = std::lround(200 * c + 100 * s);
+        loc.lHeight = std::lround(200 * s + 100 * c);
+        loc.lLeft = 1000 - loc.lWidth - 3;
+        loc.lTop = 1000 - loc.lHeight - 3;
+        (a > 0 ? loc.lOffsetX : loc.lOffsetY) = std::lround((a > 0 ? 100 : 200) * s);
+        ASSERT_EQ(IPC_MarginPlus(&loc, 254, 1000, 1000, true, Each(2.0)), IPC_SUCCESS);
+        EXPECT_LE(loc.lLeft + loc.lWidth, 1000) << a;
+        EXPECT_LE(loc.lTop + loc.lHeight, 1000) << a;
+        EXPECT_GT(loc.lWidth, 200) << a;
+        // Both side margins (20 pixels each) widen the rectangle; at +0.1
+        // the corner offset's fraction (ox = 14.097) is taken off.
+        EXPECT_EQ(loc.lRectWidth, a > 0 ? 239 : 240) << a;
+    }
+}
+
+}  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "CRMgr.h"
+#include "DTR1.h"
+#include "DTR1Access.h"
 #include "DTR2.h"
 #include "DtrExports.h"
 #include "SkewMgr.h"
@@ -187,6 +190,73 @@ TEST(CalcMargin, CustomMarginsAreUsedUnchanged) {
     EXPECT_EQ(mgr.CalcMargin(&cc, &rec), 1);
     EXPECT_EQ(cc, DTR_CC_BAD_VALUE);
     EXPECT_EQ(rec.lResult, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the first-generation binding is released its table is empty: the
+// managers that call through it fail the request instead of calling a null
+// entry point.
+TEST(EmptiedBinding, RequestsThroughTheTableFailWithConditionCodeOne) {
+    CDTR1Access::InitalizeEntryPoint();
+    std::vector<uint8_t> pixels(10 * 10 * 3, 128);
+    TWKQ_DETECTFILMHOLDER rec{};
+    rec.DetectionData = {pixels.data(), 1, {}, 10, 10, 30, 50};
+    rec.dwModelID = 13;
+    rec.wUnitType = 3;
+    CDTR1 dtr;
+    uint16_t cc = 99;
+    EXPECT_EQ(dtr.DetectFilmHolder(&cc, &rec), 1);
+    EXPECT_EQ(cc, DTR_CC_FAILURE);
+    EXPECT_EQ(rec.lResult, -1);
+
+    CSkew1 skew;
+    TWKQ_LOCATIONDATA loc = Location(0, 0, 10, 10);
+    ISkew *handle = nullptr;
+    EXPECT_EQ(skew.Init(&cc, 13, 0, &loc, &handle), 1);
+    EXPECT_EQ(cc, DTR_CC_FAILURE);
+    EXPECT_EQ(skew.Close(&cc, nullptr), 1);
+    CCR1 cr;
+    IColReduction *out = nullptr;
+    EXPECT_EQ(cr.Init(&cc, 13, 8, 0, 255, 5, 1, &out), 1);
+    EXPECT_EQ(cc, DTR_CC_FAILURE);
+}
+
+// The search window is turned into inches by the resolution.
+TEST(AutoLocate, PreviewWithoutResolutionIsRefused) {
+    std::vector<uint8_t> pixels(20 * 20 * 3, 128);
+    TWKQ_AUTOLOCATE rec{};
+    rec.DetectionData = {pixels.data(), 1, {}, 20, 20, 60, 0};
+    rec.dwModelID = 149;
+    rec.lWindowRight = rec.lWindowBottom = 10;
+    rec.SearchArea = {1, 1, 10, 10};
+    CDTR2 mgr;
+    uint16_t cc = 99;
+    EXPECT_EQ(mgr.AutoLocate(&cc, &rec), 1);
+    EXPECT_EQ(cc, DTR_CC_BAD_VALUE);
+    EXPECT_EQ(rec.lResult, -1);
+}
+
+// An auto-location that the analysis cannot answer hands the search area
+// back as the result and reports the failure.
+TEST(AutoLocate, FailedLocationAnswersTheSearchArea) {
+    std::vector<uint8_t> pixels(20 * 20 * 3, 128);
+    TWKQ_AUTOLOCATE rec{};
+    rec.DetectionData = {pixels.data(), 1, {}, 20, 20, 60, 50};
+    rec.dwModelID = 149;
+    rec.lWindowRight = rec.lWindowBottom = 10;
+    rec.SearchArea = {2, 3, 12, 14};
+    rec.ResultArea = {7, 7, 7, 7};
+    CDTR2 mgr;
+    uint16_t cc = 99;
+    mgr.AutoLocate(&cc, &rec);
+    EXPECT_NE(rec.lResult, 0);
+    EXPECT_EQ(rec.ResultArea.lLeft, 2);
+    EXPECT_EQ(rec.ResultArea.lTop, 3);
+    EXPECT_EQ(rec.ResultArea.lRight, 12);
+    EXPECT_EQ(rec.ResultArea.lBottom, 14);
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ TEST(CallerRecords, ReflectiveRequestOfDataTypeZeroIsRefused) {
     EXPECT_EQ(count, 0);
 }
 
+TEST(CallerRecords, PageRequestFailingItsChecksIsRefusedWithTen) {
+    std::vector<uint8_t> pixels(100 * 100, 200);
+    TWKQ_HOLECLEARNESS rec{};
+    rec.lMode = 2;
+    rec.dwModelID = 149;
+    rec.DetectionData = {pixels.data(), 3, {}, 100, 100, 100, 200};
+    TWKQ_GAMMASTRUCT gamma{};
+    uint16_t cc = 99;
+    EXPECT_EQ(DTR_PunchedHoleClearness(&cc, &rec, &gamma), 1);
+    EXPECT_EQ(cc, DTR_CC_BAD_VALUE);
+    EXPECT_EQ(rec.lResult, -1);
+    EXPECT_EQ(pixels[0], 200);
+}
+
 TEST(CallerRecords, EveryFunctionAcceptsANullConditionCode) {
     std::vector<uint8_t> pixels(8 * 4 * 3, 90);
     TWKQ_DETECTIMAGEINFO detect{};
