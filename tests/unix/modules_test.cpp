@@ -70,3 +70,20 @@ TEST(Modules, ModuleFileNameAndItsTruncation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Modules, ModuleFileNameOfTheProgramBeforeAnyLoadLibrary) {
+    // Each test runs in a process of its own: nothing has initialised libltdl.
+    char name[4096];
+    DWORD n = GetModuleFileName(nullptr, name, sizeof name);
+    ASSERT_GT(n, 0u);
+    EXPECT_NE(std::string(name).find("unix_module_tests"), std::string::npos) << name;
+    // The reference taken for it was given back: a later load and free work.
+    HMODULE m = LoadLibrary(nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(GetProcAddress(m, "kv_probe_owner"), nullptr);
+    FreeLibrary(m);
+}
+
+}  // namespace
