@@ -18,15 +18,15 @@
 namespace {
 
 Page a4_page(bool colour) {
-    PageSpec spec;
-    spec.dpi = 300;
-    spec.page_width_mm = 230;
-    spec.page_height_mm = 320;
-    spec.angle_deg = 2;
-    spec.noise = 6;
-    spec.backing = 103;
-    spec.format = colour ? PixelFormat::RGB24 : PixelFormat::Grey8;
-    return draw_page(spec);
+    PageSpec drawing;
+    drawing.dpi = 300;
+    drawing.page_width_mm = 230;
+    drawing.page_height_mm = 320;
+    drawing.angle_deg = 2;
+    drawing.noise = 6;
+    drawing.backing = 103;
+    drawing.format = colour ? PixelFormat::RGB24 : PixelFormat::Grey8;
+    return draw_page(drawing);
 }
 
 template <bool Locate>

@@ -17,18 +17,18 @@
 namespace {
 
 Page a4_page(bool colour) {
-    PageSpec spec;
-    spec.dpi = 300;
-    spec.page_width_mm = 216;
-    spec.page_height_mm = 300;
-    spec.doc_width_mm = 200;
-    spec.doc_height_mm = 280;
-    spec.centre_x_mm = 108;
-    spec.centre_y_mm = 150;
-    spec.angle_deg = 2;
-    spec.noise = 6;
-    spec.format = colour ? PixelFormat::RGB24 : PixelFormat::Grey8;
-    return draw_page(spec);
+    PageSpec drawing;
+    drawing.dpi = 300;
+    drawing.page_width_mm = 216;
+    drawing.page_height_mm = 300;
+    drawing.doc_width_mm = 200;
+    drawing.doc_height_mm = 280;
+    drawing.centre_x_mm = 108;
+    drawing.centre_y_mm = 150;
+    drawing.angle_deg = 2;
+    drawing.noise = 6;
+    drawing.format = colour ? PixelFormat::RGB24 : PixelFormat::Grey8;
+    return draw_page(drawing);
 }
 
 void BM_PlainCopy(benchmark::State &state) {

@@ -95,12 +95,12 @@ TEST_F(DeskewEndToEnd, TextLinesComeBackLevelInTheSameSize) {
                  {TextPageFormat::Grey8, -1}, {TextPageFormat::Bits1, 5}, {TextPageFormat::Bits1, -2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << int(c.format) << " angle " << c.angle);
-        TextPageSpec spec;
-        spec.dpi = 200;
-        spec.format = c.format;
-        spec.angle_deg = c.angle;
-        TextPageImage page = draw_text_page(spec);
-        ParameterBlock sent = block_for(page, spec.dpi);
+        TextPageSpec drawing;
+        drawing.dpi = 200;
+        drawing.format = c.format;
+        drawing.angle_deg = c.angle;
+        TextPageImage page = draw_text_page(drawing);
+        ParameterBlock sent = block_for(page, drawing.dpi);
         Result r = run_page(service.port(), sent, page.data);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.block.pixels_per_line, page.width);
@@ -112,14 +112,14 @@ TEST_F(DeskewEndToEnd, TextLinesComeBackLevelInTheSameSize) {
 }
 
 TEST_F(DeskewEndToEnd, ColourByteOrderIsKept) {
-    TextPageSpec spec;
-    spec.format = TextPageFormat::RGB24;
-    spec.angle_deg = 4;
-    TextPageImage page = draw_text_page(spec);
+    TextPageSpec drawing;
+    drawing.format = TextPageFormat::RGB24;
+    drawing.angle_deg = 4;
+    TextPageImage page = draw_text_page(drawing);
     // Tint the paper: red full, blue lower, so a swap would show.
     for (uint32_t y = 0; y < page.height; ++y)
         for (uint32_t x = 0; x < page.width; ++x) page.data[uint64_t(y) * page.stride + 3 * x + 2] = uint8_t(page.data[uint64_t(y) * page.stride + 3 * x + 2] * 3 / 4);
-    Result r = run_page(service.port(), block_for(page, spec.dpi), page.data);
+    Result r = run_page(service.port(), block_for(page, drawing.dpi), page.data);
     ASSERT_TRUE(r.ok);
     const uint8_t *centre = r.image.data() + uint64_t(r.block.lines / 2) * r.block.bytes_per_line;
     uint64_t red = 0, blue = 0;
@@ -131,11 +131,11 @@ TEST_F(DeskewEndToEnd, PagesMeasuredBelowATenthComeBackUnchanged) {
     // The estimator searches -25 to +25 degrees, so only the lower end of
     // the rotation range can be reached from a drawn page.
     for (double angle : {0.0, 0.05, -0.05}) {
-        TextPageSpec spec;
-        spec.format = TextPageFormat::Grey8;
-        spec.angle_deg = angle;
-        TextPageImage page = draw_text_page(spec);
-        ParameterBlock b = block_for(page, spec.dpi);
+        TextPageSpec drawing;
+        drawing.format = TextPageFormat::Grey8;
+        drawing.angle_deg = angle;
+        TextPageImage page = draw_text_page(drawing);
+        ParameterBlock b = block_for(page, drawing.dpi);
         Result r = run_page(service.port(), b, page.data);
         ASSERT_TRUE(r.ok) << angle;
         EXPECT_EQ(r.image, page.data) << angle;
@@ -144,9 +144,9 @@ TEST_F(DeskewEndToEnd, PagesMeasuredBelowATenthComeBackUnchanged) {
 }
 
 TEST_F(DeskewEndToEnd, RefusedPagesComeBackAsTheyCame) {
-    TextPageSpec spec;
-    spec.angle_deg = 3;
-    TextPageImage page = draw_text_page(spec);
+    TextPageSpec drawing;
+    drawing.angle_deg = 3;
+    TextPageImage page = draw_text_page(drawing);
     struct Case {
         const char *what;
         uint32_t colour, bits, dpi;
@@ -164,15 +164,15 @@ TEST_F(DeskewEndToEnd, RefusedPagesComeBackAsTheyCame) {
 }
 
 TEST_F(DeskewEndToEnd, PaddedLinesAndLongBodiesStayInsideTheBitmap) {
-    TextPageSpec spec;
-    spec.angle_deg = 2;
-    TextPageImage page = draw_text_page(spec);
+    TextPageSpec drawing;
+    drawing.angle_deg = 2;
+    TextPageImage page = draw_text_page(drawing);
     // Every line padded by 37 bytes, and 5 spare lines of 0x11 in front.
     const uint32_t padded = page.stride + 37;
     std::vector<uint8_t> body(uint64_t(padded) * (page.height + 5), 0x11);
     for (uint32_t y = 0; y < page.height; ++y)
         std::memcpy(body.data() + uint64_t(y + 5) * padded, page.data.data() + uint64_t(y) * page.stride, page.stride);
-    ParameterBlock b = block_for(page, spec.dpi);
+    ParameterBlock b = block_for(page, drawing.dpi);
     b.bytes_per_line = padded;
     Result r = run_page(service.port(), b, body);
     ASSERT_TRUE(r.ok);

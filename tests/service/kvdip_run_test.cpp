@@ -51,9 +51,9 @@ TEST(KvdipRun, BadInputFilesFailWithAMessage) {
 }
 
 TEST(KvdipRun, ServiceThatCannotStartFailsWithAMessage) {
-    PageSpec spec;
-    spec.dpi = 50;
-    Page page = draw_page(spec);
+    PageSpec drawing;
+    drawing.dpi = 50;
+    Page page = draw_page(drawing);
     std::string error;
     ASSERT_TRUE(write_pnm(temp("page.pnm"), 5, page.width, page.height, page.stride, page.data.data(), error));
     Result r = run("--service /nonexistent/kvdip " + temp("page.pnm") + " " + temp("out.pnm"));
@@ -76,11 +76,11 @@ TEST(KvdipRun, EachFormatMakesTheRoundTrip) {
         const char *mode;
     } cases[] = {{PixelFormat::Bits1, 4, "32"}, {PixelFormat::Grey8, 5, "16"}, {PixelFormat::RGB24, 6, "32"}};
     for (const Case &c : cases) {
-        PageSpec spec;
-        spec.dpi = 100;
-        spec.backing = 103;  // the scanner's backing, which location looks for
-        spec.format = c.format;
-        Page page = draw_page(spec);
+        PageSpec drawing;
+        drawing.dpi = 100;
+        drawing.backing = 103;  // the scanner's backing, which location looks for
+        drawing.format = c.format;
+        Page page = draw_page(drawing);
         std::string error, in = temp("in.pnm"), out = temp("round.pnm");
         ASSERT_TRUE(write_pnm(in, c.kind, page.width, page.height, page.stride, page.data.data(), error));
         Result r = run(std::string("--dpi 100 --mode ") + c.mode + " " + in + " " + out);
@@ -93,8 +93,8 @@ TEST(KvdipRun, EachFormatMakesTheRoundTrip) {
             EXPECT_EQ(back.height, page.height);
         } else {
             // The document, cut out of its backing.
-            EXPECT_NEAR(back.width, mm_to_px(spec.doc_width_mm, spec.dpi), 12u);
-            EXPECT_NEAR(back.height, mm_to_px(spec.doc_height_mm, spec.dpi), 12u);
+            EXPECT_NEAR(back.width, mm_to_px(drawing.doc_width_mm, drawing.dpi), 12u);
+            EXPECT_NEAR(back.height, mm_to_px(drawing.doc_height_mm, drawing.dpi), 12u);
         }
     }
 }

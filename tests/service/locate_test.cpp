@@ -112,8 +112,8 @@ TEST_F(LocateEndToEnd, DocumentComesBackCutOutAndUpright) {
     for (const Case &f : formats) {
         for (double angle : angles) {
             SCOPED_TRACE(testing::Message() << "bits " << f.bits << " colour " << f.colour << " angle " << angle);
-            PageSpec spec = sheet(angle, f.format);
-            Page page = draw_page(spec);
+            PageSpec drawing = sheet(angle, f.format);
+            Page page = draw_page(drawing);
             ParameterBlock sent = block_for(page, f.colour, f.bits);
             Result r = run_page(service.port(), sent, page.data);
             ASSERT_TRUE(r.ok);
@@ -122,7 +122,7 @@ TEST_F(LocateEndToEnd, DocumentComesBackCutOutAndUpright) {
             EXPECT_STREQ(b.model_name, "QL-310");
             ASSERT_EQ(uint64_t(b.lines) * b.bytes_per_line, r.image.size());
 
-            const double doc_w = spec.doc_width_mm * kDpi / 25.4, doc_h = spec.doc_height_mm * kDpi / 25.4;
+            const double doc_w = drawing.doc_width_mm * kDpi / 25.4, doc_h = drawing.doc_height_mm * kDpi / 25.4;
             EXPECT_NEAR(b.pixels_per_line, doc_w, doc_w * 0.03);
             EXPECT_NEAR(b.lines, doc_h, doc_h * 0.03);
             if (f.bits == 1) {
@@ -202,17 +202,17 @@ TEST_F(LocateEndToEnd, BadGeometryIsRefusedBeforeAnyWork) {
 }
 
 TEST_F(LocateEndToEnd, BackPageTakesTheFrontsSizeAndNegatedAngle) {
-    PageSpec front_spec = sheet(4, PixelFormat::Grey8);
-    Page front = draw_page(front_spec);
+    PageSpec front_sheet = sheet(4, PixelFormat::Grey8);
+    Page front = draw_page(front_sheet);
     ParameterBlock b = block_for(front, false, 8);
     b.keep_location = 0;
     Result first = run_page(service.port(), b, front.data);
     ASSERT_TRUE(first.ok);
 
     // The back of the same sheet, seen mirrored: the opposite angle.
-    PageSpec back_spec = front_spec;
-    back_spec.angle_deg = -4;
-    Page back = draw_page(back_spec);
+    PageSpec back_sheet = front_sheet;
+    back_sheet.angle_deg = -4;
+    Page back = draw_page(back_sheet);
     b.keep_location = 1;
     Result second = run_page(service.port(), b, back.data);
     ASSERT_TRUE(second.ok);

@@ -55,11 +55,11 @@ struct Page {
 
 uint32_t mm_to_px(double mm, uint32_t dpi);
 
-Page draw_page(const PageSpec &spec);
+Page draw_page(const PageSpec &drawing);
 
 // Where a point of the upright document (mm from its top-left corner) lands
 // on the page, in pixels.
-void document_to_page(const PageSpec &spec, double doc_x_mm, double doc_y_mm, double &page_x, double &page_y);
+void document_to_page(const PageSpec &drawing, double doc_x_mm, double doc_y_mm, double &page_x, double &page_y);
 
 // The document's corners on the page in pixels (pixel edges, not centres):
 // top-left, top-right, bottom-right, bottom-left of the upright document.

@@ -23,10 +23,10 @@ constexpr double kXHeight = 1.6;   // top of short marks
 constexpr double kBaseline = 3.6;
 
 struct Layout {
-    const TextPageSpec &spec;
+    const TextPageSpec &drawing;
     std::vector<std::vector<Mark>> lines;
 
-    explicit Layout(const TextPageSpec &s) : spec(s) {
+    explicit Layout(const TextPageSpec &s) : drawing(s) {
         if (s.content != TextPageContent::Text) return;
         std::mt19937 random(s.seed);
         const double left = s.margin_mm, right = s.width_mm - s.margin_mm;
@@ -51,7 +51,7 @@ struct Layout {
     }
 
     bool glyph_ink(const Mark &m, double u, double ly) const {
-        const double s = spec.stroke_mm;
+        const double s = drawing.stroke_mm;
         const double top = (m.glyph == Glyph::Tall) ? kAscender : kXHeight;
         if (ly < top || ly > kBaseline) return false;
         const bool left_stem = u < m.x0 + s, right_stem = u > m.x1 - s;
@@ -69,20 +69,20 @@ struct Layout {
     }
 
     bool ink(double u, double v) const {
-        if (spec.content == TextPageContent::Blank) return false;
-        if (spec.content == TextPageContent::RuledLines) {
-            const double x0 = spec.width_mm / 2 - 60, x1 = spec.width_mm / 2 + 60;
+        if (drawing.content == TextPageContent::Blank) return false;
+        if (drawing.content == TextPageContent::RuledLines) {
+            const double x0 = drawing.width_mm / 2 - 60, x1 = drawing.width_mm / 2 + 60;
             if (u < x0 || u > x1) return false;
-            const double first = spec.height_mm / 2 - 10.0 * (spec.ruled_lines - 1);
-            for (uint32_t i = 0; i < spec.ruled_lines; ++i)
+            const double first = drawing.height_mm / 2 - 10.0 * (drawing.ruled_lines - 1);
+            for (uint32_t i = 0; i < drawing.ruled_lines; ++i)
                 if (std::fabs(v - (first + 20.0 * i)) < 0.15) return true;
             return false;
         }
-        const double rel = v - spec.margin_mm;
+        const double rel = v - drawing.margin_mm;
         if (rel < 0) return false;
-        const auto index = static_cast<size_t>(rel / spec.line_pitch_mm);
+        const auto index = static_cast<size_t>(rel / drawing.line_pitch_mm);
         if (index >= lines.size()) return false;
-        const double ly = rel - index * spec.line_pitch_mm;
+        const double ly = rel - index * drawing.line_pitch_mm;
         const std::vector<Mark> &marks = lines[index];
         auto it = std::upper_bound(marks.begin(), marks.end(), u, [](double x, const Mark &m) { return x < m.x1; });
         if (it == marks.end() || u < it->x0) return false;
@@ -102,23 +102,23 @@ bool TextPageImage::ink(uint32_t x, uint32_t y) const {
     return false;
 }
 
-TextPageImage draw_text_page(const TextPageSpec &spec) {
-    const Layout layout(spec);
+TextPageImage draw_text_page(const TextPageSpec &drawing) {
+    const Layout layout(drawing);
     TextPageImage page;
-    page.format = spec.format;
-    page.width = static_cast<uint32_t>(spec.width_mm * spec.dpi / 25.4 + 0.5);
-    page.height = static_cast<uint32_t>(spec.height_mm * spec.dpi / 25.4 + 0.5);
-    switch (spec.format) {
+    page.format = drawing.format;
+    page.width = static_cast<uint32_t>(drawing.width_mm * drawing.dpi / 25.4 + 0.5);
+    page.height = static_cast<uint32_t>(drawing.height_mm * drawing.dpi / 25.4 + 0.5);
+    switch (drawing.format) {
     case TextPageFormat::Bits1: page.stride = (page.width + 7) / 8; break;
     case TextPageFormat::Grey8: page.stride = page.width; break;
     case TextPageFormat::RGB24: page.stride = 3 * page.width; break;
     }
     page.data.assign(uint64_t(page.stride) * page.height, 0);
-    const double mm_per_px = 25.4 / spec.dpi;
-    const double cx = spec.width_mm / 2, cy = spec.height_mm / 2;
+    const double mm_per_px = 25.4 / drawing.dpi;
+    const double cx = drawing.width_mm / 2, cy = drawing.height_mm / 2;
     // Counter-clockwise as seen (y down): the upright point of a page point
     // is found by turning it clockwise.
-    const double a = spec.angle_deg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double a = drawing.angle_deg * M_PI / 180, c = std::cos(a), s = std::sin(a);
     for (uint32_t y = 0; y < page.height; ++y) {
         uint8_t *row = page.data.data() + uint64_t(y) * page.stride;
         const double py = (y + 0.5) * mm_per_px - cy;
@@ -127,7 +127,7 @@ TextPageImage draw_text_page(const TextPageSpec &spec) {
             const double u = cx + px * c - py * s;
             const double v = cy + px * s + py * c;
             const bool ink = layout.ink(u, v);
-            switch (spec.format) {
+            switch (drawing.format) {
             case TextPageFormat::Bits1:
                 if (ink) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
                 break;

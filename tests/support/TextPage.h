@@ -37,6 +37,6 @@ struct TextPageImage {
     bool ink(uint32_t x, uint32_t y) const;
 };
 
-TextPageImage draw_text_page(const TextPageSpec &spec);
+TextPageImage draw_text_page(const TextPageSpec &drawing);
 
 #endif

@@ -320,10 +320,10 @@ TEST(LineSkew, RefusesTinyImagesAndMissingArguments) {
 
 TEST(Estimate, TenthOfADegreeIsReportedAsNone) {
     for (double angle : {0.1, -0.1}) {
-        TextPageSpec spec;
-        spec.angle_deg = angle;
-        HGLOBAL dib = fixture::dib_of(draw_text_page(spec));
-        fixture::set_dpi(dib, spec.dpi);
+        TextPageSpec drawing;
+        drawing.angle_deg = angle;
+        HGLOBAL dib = fixture::dib_of(draw_text_page(drawing));
+        fixture::set_dpi(dib, drawing.dpi);
         int16_t tenths = 9999;
         ASSERT_TRUE(fixture::estimate_page(dib, tenths));
         EXPECT_EQ(tenths, 0) << angle;

@@ -39,11 +39,11 @@ class TextPageSkew : public testing::TestWithParam<TextCase> {};
 // Lines that rise to the right (counter-clockwise) come out negative.
 TEST_P(TextPageSkew, EstimateIsWithinASixthOfADegree) {
     const TextCase c = GetParam();
-    TextPageSpec spec;
-    spec.dpi = c.dpi;
-    spec.angle_deg = c.angle;
-    spec.format = c.format;
-    HGLOBAL dib = fixture::dib_of(draw_text_page(spec));
+    TextPageSpec drawing;
+    drawing.dpi = c.dpi;
+    drawing.angle_deg = c.angle;
+    drawing.format = c.format;
+    HGLOBAL dib = fixture::dib_of(draw_text_page(drawing));
     fixture::set_dpi(dib, c.dpi);
     int16_t tenths = 9999;
     ASSERT_TRUE(fixture::estimate_page(dib, tenths));
@@ -80,12 +80,12 @@ class RuledPageSkew : public testing::TestWithParam<RuledCase> {};
 // Four 120 mm lines are too few segments to vote: the strokes decide.
 TEST_P(RuledPageSkew, FewRuledLinesAreMeasuredByTheirStrokes) {
     const RuledCase c = GetParam();
-    TextPageSpec spec;
-    spec.content = TextPageContent::RuledLines;
-    spec.angle_deg = c.angle;
-    spec.format = c.format;
-    HGLOBAL dib = fixture::dib_of(draw_text_page(spec));
-    fixture::set_dpi(dib, spec.dpi);
+    TextPageSpec drawing;
+    drawing.content = TextPageContent::RuledLines;
+    drawing.angle_deg = c.angle;
+    drawing.format = c.format;
+    HGLOBAL dib = fixture::dib_of(draw_text_page(drawing));
+    fixture::set_dpi(dib, drawing.dpi);
     int16_t tenths = 9999;
     ASSERT_TRUE(fixture::estimate_page(dib, tenths));
     EXPECT_NEAR(tenths / 10.0, -c.angle, 0.15);
@@ -100,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, RuledPageSkew,
 
 TEST(BlankPageSkew, NoInkGivesNoRotation) {
     for (TextPageFormat f : {TextPageFormat::Bits1, TextPageFormat::Grey8, TextPageFormat::RGB24}) {
-        TextPageSpec spec;
-        spec.content = TextPageContent::Blank;
-        spec.format = f;
-        HGLOBAL dib = fixture::dib_of(draw_text_page(spec));
-        fixture::set_dpi(dib, spec.dpi);
+        TextPageSpec drawing;
+        drawing.content = TextPageContent::Blank;
+        drawing.format = f;
+        HGLOBAL dib = fixture::dib_of(draw_text_page(drawing));
+        fixture::set_dpi(dib, drawing.dpi);
         int16_t tenths = 9999;
         ASSERT_TRUE(fixture::estimate_page(dib, tenths)) << format_name(f);
         EXPECT_EQ(tenths, 0) << format_name(f);
