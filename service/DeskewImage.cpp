@@ -194,17 +194,8 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     g_hInst = LoadLibrary(nullptr);
     if (!g_hInst) return;
 
-    TW_IMAGEINFO info{};
-    info.XResolution.Whole = int16_t(x_dpi);
-    info.YResolution.Whole = int16_t(y_dpi);
-    info.ImageWidth = int64_t(width);
-    info.ImageLength = int64_t(height);
-    info.SamplesPerPixel = int16_t(samples);
-    for (uint32_t i = 0; i < samples; ++i) info.BitsPerSample[i] = int16_t(bits_per_sample);
-    info.BitsPerPixel = int16_t(bits_per_sample * samples);
-    info.Planar = 0;
-    info.PixelType = colour ? 2 : (bits_per_sample > 1 ? 1 : 0);
-    info.Compression = 0;
+    TW_IMAGEINFO info = page_image_info(width, height, x_dpi, y_dpi, samples, bits_per_sample,
+                                        int16_t(colour ? 2 : (bits_per_sample > 1 ? 1 : 0)));
     const int palette_kind = info.PixelType == 0 ? 0 : info.PixelType == 1 ? 2 : 7;
 
     CNativeImageEx image;

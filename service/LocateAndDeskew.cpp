@@ -66,6 +66,22 @@ void pack_bits(const uint8_t *src, uint8_t *dst, uint32_t width, uint32_t bytes)
 
 }  // namespace
 
+TW_IMAGEINFO page_image_info(uint64_t width, uint64_t height, uint32_t x_dpi, uint32_t y_dpi, uint32_t samples,
+                             uint32_t bits_per_sample, int16_t pixel_type) {
+    TW_IMAGEINFO info{};
+    info.XResolution.Whole = int16_t(x_dpi);
+    info.YResolution.Whole = int16_t(y_dpi);
+    info.ImageWidth = int64_t(width);
+    info.ImageLength = int64_t(height);
+    info.SamplesPerPixel = int16_t(samples);
+    for (uint32_t i = 0; i < samples && i < 8; ++i) info.BitsPerSample[i] = int16_t(bits_per_sample);
+    info.BitsPerPixel = int16_t(bits_per_sample * samples);
+    info.Planar = 0;
+    info.PixelType = pixel_type;
+    info.Compression = 0;
+    return info;
+}
+
 uint64_t row_bytes(uint64_t width, uint64_t bitsPerPixel, bool aligned) {
     return aligned ? ((width * bitsPerPixel + 31) / 32) * 4 : (width * bitsPerPixel + 7) / 8;
 }
@@ -215,18 +231,9 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     g_hInst = LoadLibrary(nullptr);
     if (!g_hInst) return;
 
-    TW_IMAGEINFO info{};
-    info.XResolution.Whole = int16_t(x_dpi);
-    info.YResolution.Whole = int16_t(y_dpi);
-    info.ImageWidth = int32_t(width);
-    info.ImageLength = int32_t(height);
-    info.SamplesPerPixel = colour ? 3 : 1;
-    info.BitsPerSample[0] = 8;
-    if (colour) info.BitsPerSample[1] = info.BitsPerSample[2] = 8;
-    info.BitsPerPixel = colour ? 24 : 8;
-    info.Planar = 0;
-    info.PixelType = colour ? 2 : 1;
-    info.Compression = 0;
+    // 1-bit pages are expanded: every page reaches the library as 8-bit
+    // grey or 24-bit colour.
+    TW_IMAGEINFO info = page_image_info(width, height, x_dpi, y_dpi, colour ? 3 : 1, 8, colour ? 2 : 1);
 
     auto *page = static_cast<uint8_t *>(*body);
     const uint64_t stride = bits_per_sample == 1 ? (width + 3) & ~uint64_t(3) : (in_bpl + 3) & ~uint64_t(3);

@@ -29,6 +29,10 @@ struct SkewJob {
 
 extern TWKQ_LOCATIONDATA g_KeptLocation;
 
+// The description both page operations build from a parameter block.
+TW_IMAGEINFO page_image_info(uint64_t width, uint64_t height, uint32_t x_dpi, uint32_t y_dpi, uint32_t samples,
+                             uint32_t bits_per_sample, int16_t pixel_type);
+
 // Bytes of one line of `width` pixels; `aligned` rounds up to 32 bits.
 uint64_t row_bytes(uint64_t width, uint64_t bitsPerPixel, bool aligned);
 

@@ -12,27 +12,10 @@
 
 namespace {
 
-struct Result {
-    ParameterBlock block{};
-    std::vector<uint8_t> image;
-    bool ok = false;
-};
+using Result = PageResult;
 
 Result run_page(int port, const ParameterBlock &block, const std::vector<uint8_t> &image) {
-    Result result;
-    RawClient c(port);
-    Reply open, params, first, second, closed;
-    if (!c.send_request(0, MODE_DESKEW | OP_OPEN, "QL-210", 6) || !c.read_reply(open)) return result;
-    if (!c.send_request(open.id, MODE_DESKEW | OP_PARAMETERS, &block, sizeof block) || !c.read_reply(params))
-        return result;
-    if (!c.send_request(open.id, MODE_DESKEW | OP_IMAGE, image.data(), image.size()) || !c.read_reply(first) ||
-        !c.read_reply(second) || first.body.size() != sizeof(ParameterBlock))
-        return result;
-    std::memcpy(&result.block, first.body.data(), sizeof result.block);
-    result.image = std::move(second.body);
-    c.send_request(open.id, MODE_DESKEW | OP_CLOSE, nullptr, 0);
-    result.ok = c.read_reply(closed) && closed.status == 0;
-    return result;
+    return run_page_session(port, MODE_DESKEW, block, image);
 }
 
 ParameterBlock block_for(const TextPageImage &page, uint32_t dpi) {

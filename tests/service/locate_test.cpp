@@ -50,30 +50,10 @@ ParameterBlock block_for(const Page &page, bool colour, uint32_t bits) {
     return b;
 }
 
-struct Result {
-    ParameterBlock block{};
-    std::vector<uint8_t> image;
-    bool ok = false;
-};
+using Result = PageResult;
 
-// One page through a raw session, so that every reply can be checked.
 Result run_page(int port, const ParameterBlock &block, const std::vector<uint8_t> &image) {
-    Result result;
-    RawClient c(port);
-    Reply open, params, first, second, closed;
-    if (!c.send_request(0, MODE_LOCATE | OP_OPEN, block.model_name, std::strlen(block.model_name)) || !c.read_reply(open))
-        return result;
-    if (!c.send_request(open.id, MODE_LOCATE | OP_PARAMETERS, &block, sizeof block) || !c.read_reply(params))
-        return result;
-    if (!c.send_request(open.id, MODE_LOCATE | OP_IMAGE, image.data(), image.size()) || !c.read_reply(first) ||
-        !c.read_reply(second))
-        return result;
-    if (first.status != 0 || second.status != 0 || first.body.size() != sizeof(ParameterBlock)) return result;
-    std::memcpy(&result.block, first.body.data(), sizeof result.block);
-    result.image = std::move(second.body);
-    c.send_request(open.id, MODE_LOCATE | OP_CLOSE, nullptr, 0);
-    result.ok = c.read_reply(closed) && closed.status == 0;
-    return result;
+    return run_page_session(port, MODE_LOCATE, block, image);
 }
 
 uint8_t grey_at(const Result &r, uint32_t x, uint32_t y) {

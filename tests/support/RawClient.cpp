@@ -68,6 +68,26 @@ bool RawClient::at_end() {
     return n == 0;
 }
 
+PageResult run_page_session(int port, uint32_t mode, const ParameterBlock &block, const std::vector<uint8_t> &image) {
+    PageResult result;
+    RawClient c(port);
+    Reply open, params, first, second, closed;
+    const uint8_t m = uint8_t(mode);
+    if (!c.send_request(0, m | OP_OPEN, block.model_name, strnlen(block.model_name, sizeof block.model_name)) ||
+        !c.read_reply(open) || open.status != 0)
+        return result;
+    if (!c.send_request(open.id, m | OP_PARAMETERS, &block, sizeof block) || !c.read_reply(params) || params.status != 0)
+        return result;
+    if (!c.send_request(open.id, m | OP_IMAGE, image.data(), image.size()) || !c.read_reply(first) ||
+        !c.read_reply(second))
+        return result;
+    if (first.status != 0 || second.status != 0 || first.body.size() != sizeof(ParameterBlock)) return result;
+    std::memcpy(&result.block, first.body.data(), sizeof result.block);
+    result.image = std::move(second.body);
+    result.ok = c.send_request(open.id, m | OP_CLOSE, nullptr, 0) && c.read_reply(closed) && closed.status == 0;
+    return result;
+}
+
 RunningService::RunningService(bool keep_connection) {
     int error = 0;
     handle_ = start_service(KVDIP_PATH, nullptr, &error);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Protocol.h"
+
 struct Reply {
     uint16_t id = 0;
     uint8_t status = 0xFF;
@@ -38,6 +40,17 @@ public:
 private:
     int fd_ = -1;
 };
+
+// What one page run through a whole session gave back.
+struct PageResult {
+    ParameterBlock block{};
+    std::vector<uint8_t> image;
+    bool ok = false;  // every request answered with status 0, two image replies
+};
+
+// Opens a session in `mode` (16 or 32), sends the block and the image,
+// takes both replies and closes the session, on a connection of its own.
+PageResult run_page_session(int port, uint32_t mode, const ParameterBlock &block, const std::vector<uint8_t> &image);
 
 // The built kvdip, started through the client end; stopped on destruction.
 struct ClientHandle;
