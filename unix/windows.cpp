@@ -34,6 +34,7 @@ void print_ltdl_error() {
 }
 
 void *g_process_heap = nullptr;
+lt_dlhandle g_self_module = nullptr;
 
 }  // namespace
 
@@ -173,27 +174,27 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 
 DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     auto handle = static_cast<lt_dlhandle>(hModule);
-    // The program's own module may be asked for before any LoadLibrary: libltdl
-    // must be initialised before it opens anything, and the reference taken
-    // for that is given back when the name has been read.
-    bool own_reference = false;
     if (!handle) {
-        if (lt_dlinit() != 0) {
-            print_ltdl_error();
-            return 0;
+        // The program's own module may be asked for before any LoadLibrary,
+        // and libltdl must be initialised before it opens anything. That
+        // one reference and handle are kept for the life of the process.
+        if (!g_self_module) {
+            if (lt_dlinit() != 0) {
+                print_ltdl_error();
+                return 0;
+            }
+            g_self_module = lt_dlopen(nullptr);
+            if (!g_self_module) {
+                print_ltdl_error();
+                lt_dlexit();
+                return 0;
+            }
         }
-        own_reference = true;
-        handle = lt_dlopen(nullptr);
-        if (!handle) {
-            print_ltdl_error();
-            lt_dlexit();
-            return 0;
-        }
+        handle = g_self_module;
     }
     const lt_dlinfo *info = lt_dlgetinfo(handle);
     if (!info) {
         print_ltdl_error();
-        if (own_reference) lt_dlexit();
         return 0;
     }
     // libltdl keeps no file name for the program's own scope; that module
@@ -211,11 +212,6 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
         SetLastError(static_cast<DWORD>(errno));
     else
         length = static_cast<DWORD>(written);
-    if (own_reference) {
-        const int saved = errno;
-        lt_dlexit();
-        errno = saved;
-    }
     if (length < nSize) return length;
     SetLastError(ENOMEM);
     return nSize;

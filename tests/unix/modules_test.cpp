@@ -79,7 +79,7 @@ TEST(Modules, ModuleFileNameOfTheProgramBeforeAnyLoadLibrary) {
     DWORD n = GetModuleFileName(nullptr, name, sizeof name);
     ASSERT_GT(n, 0u);
     EXPECT_NE(std::string(name).find("unix_module_tests"), std::string::npos) << name;
-    // The reference taken for it was given back: a later load and free work.
+    // Loading and freeing afterwards are unaffected.
     HMODULE m = LoadLibrary(nullptr);
     ASSERT_NE(m, nullptr);
     EXPECT_NE(GetProcAddress(m, "kv_probe_owner"), nullptr);
