@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "DetectionWrappers.h"
 #include "DibHeader.h"
@@ -91,7 +92,15 @@ void rotate_rows(const RotateJob &job) {
     const long C = long(std::cos(a) * 1024), S = long(std::sin(a) * 1024);
     const long ws = DibWidth(job.source), hs = DibHeight(job.source);
     const long wt = DibWidth(job.target), ht = DibHeight(job.target);
-    if (ws < 2 || hs < 2 || wt < 1 || ht < 1) return;
+    if (wt < 1 || ht < 1) return;
+    const uint64_t target_stride_bytes = row_bytes(uint64_t(wt), 24, true);
+    if (ws < 2 || hs < 2) {
+        // No source pixel has the neighbours to interpolate from: all white.
+        BYTE *rows = DibFindBits(job.target);
+        for (long y = std::max(0L, job.first); y < std::min(ht, job.end); ++y)
+            std::memset(rows + uint64_t(y) * target_stride_bytes, 255, uint64_t(wt) * 3);
+        return;
+    }
     const uint64_t source_stride = row_bytes(uint64_t(ws), 24, true);
     const uint64_t target_stride = row_bytes(uint64_t(wt), 24, true);
     const BYTE *src = DibFindBits(job.source);
@@ -119,8 +128,6 @@ void rotate_rows(const RotateJob &job) {
     }
 }
 
-namespace {
-
 // Turns the bitmap back by `degrees` through libkvdtr: the bitmap goes into
 // the middle of a canvas large enough for it at that angle, and the deskew
 // object writes the canvas, rotated, into the bitmap's own size.
@@ -128,7 +135,10 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     const double radians = degrees * -0.017453292519943295;
     const double c = std::cos(radians), s = std::fabs(std::sin(radians));
     const long W = long(info.ImageWidth), H = long(info.ImageLength);
-    long W2 = long(W * c + H * s), H2 = long(H * c + W * s);
+    // A wide, short page turned by a few degrees gives W c + H s below W;
+    // the canvas never gets narrower (or lower) than the page, or the page
+    // would not fit on it and would come back blank.
+    long W2 = std::max(long(W * c + H * s), W), H2 = std::max(long(H * c + W * s), H);
     if ((W2 - W) % 2) ++W2;
     if ((H2 - H) % 2) ++H2;
     const uint32_t bits = uint32_t(info.BitsPerPixel);
@@ -169,12 +179,15 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
         if (to < 0 || to >= H2) continue;
         std::memcpy(canvas_bits + uint64_t(to) * canvas_stride + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
     }
-    correct_skew(job, info, canvas_bits, bitmap_bits);
+    // The deskew object writes into a scratch image first: a rotation that
+    // fails leaves the page as it was instead of the zeroed output.
+    uint8_t *rotated = new (std::nothrow) uint8_t[uint64_t(job.output_size)];
+    if (rotated && correct_skew(job, info, canvas_bits, rotated) == 0)
+        std::memcpy(bitmap_bits, rotated, uint64_t(job.output_size));
+    delete[] rotated;
     canvas.Unlock();
     image.Unlock();
 }
-
-}  // namespace
 
 void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
                   uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,

@@ -25,6 +25,10 @@ struct RotateJob {
     double degrees;
 };
 
+// Turns a bitmap of any other depth back by `degrees` through libkvdtr's
+// deskew object, in its own size; a failure leaves it as it was.
+void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int palette_kind, double degrees);
+
 // A new 24-bit bitmap with the image rotated, or nullptr.
 HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees);
 void rotate_rows(const RotateJob &job);

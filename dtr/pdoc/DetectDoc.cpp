@@ -165,7 +165,11 @@ IPCError CDetectDoc::DoFindSkewAngle(const MYRECT &rect, double &angle) {
     double candidates[kCandidates];
     std::fill(candidates, candidates + kCandidates, kEmptyCandidate);
     angle = 0;
-    const long capacity = m_lWidth + m_lHeight;
+    // Every pair of a side's points votes, so the work grows with the square
+    // of their number. 4096 points a side (at 1 mm steps, a page over four
+    // metres long) is more than any sheet gives and bounds a hostile page.
+    constexpr long kMaxSidePoints = 4096;
+    const long capacity = std::min(m_lWidth + m_lHeight, kMaxSidePoints);
     WorkBlock points(AllocWork(2 * capacity, sizeof(POINT32)));
     WorkBlock hist(AllocWork(kBins + 5, sizeof(long)));
     if (!points.p || !hist.p) return IPC_NO_MEMORY;
