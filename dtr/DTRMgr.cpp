@@ -64,7 +64,12 @@ bool CDTRMgr::Save_DetectionInfoData(const TWKQ_DETECTIONINFO &entry, long i) {
 uint16_t CDTRMgr::DetectImageInfo(uint16_t *cc, TWKQ_DETECTIMAGEINFO *rec, const double *gamma, long *count) {
     SetCc(cc, 0);
     rec->lResult = 0;
-    if (!count || (rec->wLightPath != 0 && rec->wLightPath != 1)) return Refuse(cc, &rec->lResult);
+    if (!count || (rec->wLightPath != 0 && rec->wLightPath != 1)) {
+        // A refused request ends the earlier detection too: its results must
+        // not be handed out as this one's.
+        Free_DetectionInfoMemory();
+        return Refuse(cc, &rec->lResult);
+    }
     *count = 0;
     if (rec->wLightPath == 0) return DetectImageInfo_Ref(cc, rec, count);
     // The negative simulation reads the gamma exponents: a film request
@@ -408,6 +413,8 @@ void CDTRMgr::AdjustMaxScanSize(TWKQ_LOCATIONDATA *loc, TWKQ_FRECT *margin, long
     auto clamp = [&](long &size, long &rectSize, long &start, TW_FIX32 &before, TW_FIX32 &after, unsigned long max) {
         const unsigned long was = static_cast<unsigned long>(size);
         if (max == 0 || was <= max) return;
+        // Beyond any image: the shift below would overflow the start.
+        if (was > (1ul << 40) || start > (1L << 40) || start < -(1L << 40)) return;
         const unsigned long removed = was - max;
         const long d = static_cast<long>(static_cast<double>(removed) * 0.5 + 0.9);
         size = rectSize = static_cast<long>(max);

@@ -171,6 +171,7 @@ int CCommandInterpreter::NextLine(uint8_t *buffer) {
     PageBuffers &pb = g_PageBuffers;
     const int side = Side();
     const uint32_t rlb = st.readLineBytes;
+    if (!buffer || buffer != st.lineBuffer || rlb > st.lineBufferSize) return 0;
     // Each block filed either gives this side a line, gives the other side
     // lines, or pads; a device that does none of these for this many
     // blocks is not going to, and the fetch fails instead of hanging.
@@ -296,7 +297,13 @@ int CCommandInterpreter::ProduceLines(uint8_t *out, uint32_t lines) {
 
 int CCommandInterpreter::DoGetImage(uint8_t *b, uint32_t length, int kind) {
     ScanState &st = g_ScanState;
-    if (kind == 0) return StartScan(1);
+    if (kind == 0) {
+        // A start that failed part-way leaves the new layout over the old
+        // page's buffers: no block may be read from them.
+        const int started = StartScan(1);
+        if (!started) st.blocksLeft = 0;
+        return started;
+    }
     if (kind == 1) {
         std::memset(b, 0, length);
         b[0] = 0x02;
@@ -343,7 +350,13 @@ int CCommandInterpreter::DoGetImage(uint8_t *b, uint32_t length, int kind) {
 
 int CCommandInterpreter::DoGetImageEx(uint8_t *b, uint32_t length, int kind) {
     ScanState &st = g_ScanState;
-    if (kind == 0) return StartScan(0);
+    if (kind == 0) {
+        // A start that failed part-way leaves the new layout over the old
+        // page's buffers: no block may be read from them.
+        const int started = StartScan(0);
+        if (!started) st.blocksLeft = 0;
+        return started;
+    }
     if (kind == 1) {
         std::memset(b, 0, length);
         b[0] = 0x02;

@@ -151,11 +151,11 @@ void CCommandInterpreter::ComputeExtents(uint8_t prefix) {
         m_maxWidth = m_widthLimit & 0xFFFF;
     else if (m_maxWidth > kWidestLine)
         m_maxWidth = kWidestLine;
-    // Only accepted resolutions reach here, so 600 / sub is at least 1;
-    // the guard keeps the division safe should that ever change.
+    // 36 inches plus 32 lines at 600 dpi, truncated once: 3600 sub / 100 +
+    // 32 sub / 600 = sub × 21632 / 600 (at 400 dpi 14421, not the 14432 of
+    // truncating 600 / sub first).
     const uint32_t sub = s.subResolution;
-    const uint32_t per600 = sub ? 600 / sub : 0;
-    uint64_t length = static_cast<uint64_t>(3600) * sub / 100 + (per600 ? 32 / per600 : 0);
+    uint64_t length = static_cast<uint64_t>(sub) * 21632 / 600;
     if (prefix == kESC && length >= 65536) length = 65535;
     m_lengthLimit = m_maxLength = static_cast<uint32_t>(length);
 }

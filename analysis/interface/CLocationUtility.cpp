@@ -9,6 +9,7 @@
 #include "CLocationUtility.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -261,9 +262,28 @@ void CLocationUtility::FitSize(T_DPoint *cross, double *first, double *second, c
     *second = PixelsToMm(GetDistance(x2, N));
 }
 
+namespace {
+
+// Coordinates and sizes far beyond any image (2^40 pixels) or margins that
+// are not finite numbers of sane size would overflow the 64-bit sums below.
+bool WithinReach(const LOCATION_DATA &loc, long width, long height, long dpi, const MYMARGINRECT *margins) {
+    constexpr long kReach = 1L << 40;
+    for (long v : {loc.lTop, loc.lLeft, loc.lWidth, loc.lHeight, loc.lRectWidth, loc.lRectHeight, loc.lOffsetX,
+                   loc.lOffsetY, width, height})
+        if (v > kReach || v < -kReach) return false;
+    if (!std::isfinite(loc.dAngle) || dpi > 1000000 || dpi < -1000000) return false;
+    if (margins)
+        for (double m : {margins->dTop, margins->dBottom, margins->dLeft, margins->dRight})
+            if (!std::isfinite(m) || std::fabs(m) > 1e9) return false;
+    return true;
+}
+
+}  // namespace
+
 IPCError CLocationUtility::SetMarginSize(LOCATION_DATA *loc, const MYMARGINRECT *margins, MYMARGINRECT *effective,
                                          long dpi, long width, long height, bool clip) {
     if (!loc || !effective) return IPC_BAD_PARAMETER;
+    if (!WithinReach(*loc, width, height, dpi, margins)) return IPC_BAD_PARAMETER;
     if (loc->lOffsetX < 0 && loc->lOffsetY < 0) {
         *effective = {0, 0, 0, 0};
         return IPC_LOCATION_ADJUSTED;
@@ -332,6 +352,7 @@ IPCError CLocationUtility::SetMarginSize(LOCATION_DATA *loc, const MYMARGINRECT 
 IPCError MarginPlus(LOCATION_DATA *loc, long dpi, long width, long height, bool roundUp, MYMARGINRECT m) {
     if (!loc) return IPC_SUCCESS;
     if (m.dTop == 0 && m.dBottom == 0 && m.dLeft == 0 && m.dRight == 0) return IPC_SUCCESS;
+    if (!WithinReach(*loc, width, height, dpi, &m)) return IPC_BAD_PARAMETER;
     auto px = [&](double mm) {
         double v = mm * static_cast<double>(dpi) / 25.4;
         return static_cast<double>(Trunc(mm >= 0 ? v + 0.5 : v - 0.5));

@@ -400,6 +400,38 @@ TEST_F(ScanTest, BadStartsAreRefusedAndTheNextCommandWorks) {
     EXPECT_TRUE(fe.problems.empty()) << ::testing::PrintToString(fe.problems);
 }
 
+TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
+    // A narrow page sets the buffers up; the next, wider start fails at each
+    // device call in turn, after its layout may already be computed. The
+    // frontend's ACK, header and data reads that follow must not reach the
+    // narrow buffers (the sanitizer build sees any stray write).
+    for (long n = 1; n <= 40; ++n) {
+        SimScanner device;
+        device.mailbox[0] = 1;
+        device.sheets.push_back({8, 0});
+        device.sheets.push_back({8, 0});
+        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        ScanSetup s;
+        s.width = 64;
+        s.height = 8;
+        ASSERT_TRUE(Configure(fe, s));
+        ASSERT_TRUE(ReadEscPage(fe, 64).ok) << n;
+        s.width = 2000;
+        ASSERT_TRUE(Configure(fe, s));
+        device.failCall(n);
+        if (fe.write({0x1B, 'G'}, -1) == 0) {
+            std::vector<uint8_t> header, data;
+            fe.write({0x06}, -1);
+            EXPECT_EQ(fe.read(header, 6, -1), 0) << "call " << n << ": no block follows a failed start";
+            fe.read(data, 2000 * 4, -1);
+            KvciFrontend after(LinkedApi());
+            after.write({0x0C});
+            EXPECT_EQ(after.read(1)[0], 0x06) << "call " << n;
+        }
+        fe.fini();
+    }
+}
+
 TEST_F(ScanTest, LayoutThatWouldWrapIsRefused) {
     // A business card far right on the glass with the largest shrink: the
     // scaled width (67232 * 2500 / 100000 = 1680) lies left of x (1900).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -191,6 +192,37 @@ TEST(MarginPlus, RotatedBoxIsClippedAtTheFarEdges) {
         // Both side margins (20 pixels each) widen the rectangle; at +0.1
         // the corner offset's fraction (ox = 14.097) is taken off.
         EXPECT_EQ(loc.lRectWidth, a > 0 ? 239 : 240) << a;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetMargin, SizesBeyondAnyImageAreRefusedNotOverflowed) {
+    // A rotated location whose rectangle is as wide as a long can be, and
+    // margins that no page has: refused, never a wrapped sum.
+    struct Case {
+        const char *what;
+        long rect_width, left;
+        double margin;
+        long dpi;
+    } cases[] = {{"widest rectangle", LONG_MAX, 10, 1, 254},
+                 {"left beyond reach", 100, LONG_MAX - 10, 1, 254},
+                 {"margin of 1e300 mm", 100, 10, 1e300, 254},
+                 {"resolution of 2^62", 100, 10, 1, 1L << 62}};
+    for (const Case &c : cases) {
+        LOCATION_DATA loc{};
+        loc.dAngle = 0.1;
+        loc.lLeft = c.left;
+        loc.lTop = 10;
+        loc.lWidth = loc.lHeight = 100;
+        loc.lRectWidth = c.rect_width;
+        loc.lRectHeight = 50;
+        loc.lOffsetX = 5;
+        MYMARGINRECT margins{c.margin, c.margin, c.margin, c.margin}, effective{};
+        EXPECT_EQ(IPC_SetMargin(&loc, &margins, &effective, c.dpi, 1000, 1000, true), IPC_BAD_PARAMETER) << c.what;
+        EXPECT_EQ(IPC_MarginPlus(&loc, c.dpi, 1000, 1000, true, margins), IPC_BAD_PARAMETER) << c.what;
     }
 }
 
