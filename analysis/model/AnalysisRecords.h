@@ -170,8 +170,10 @@ static_assert(sizeof(IMGTYPE_DATA) == 8);
 static_assert(offsetof(IMGTYPE_DATA, sPageType) == 2);
 static_assert(offsetof(IMGTYPE_DATA, sColorType) == 4);
 
-typedef uint16_t IPCError;
-static_assert(sizeof(IPCError) == 2);
+// The analyses' codes are small, but the exported IPC_* functions hand them
+// to C callers as a 32-bit integer, so that is the type's width throughout.
+typedef int32_t IPCError;
+static_assert(sizeof(IPCError) == 4);
 enum : IPCError {
     IPC_SUCCESS = 0,
     IPC_FAILED = 1,
