@@ -142,6 +142,36 @@ TEST_F(LocateEndToEnd, DocumentComesBackCutOutAndUpright) {
     }
 }
 
+TEST_F(LocateEndToEnd, TheGammaKeySelectsTheCurveTheBackingIsSeenThrough) {
+    // Location looks for the scanner's backing as the gamma curve maps it.
+    // Key 5 gives identity tables, key 3 the gamma-1.8 curve: a page whose
+    // levels went through that curve is found with key 3 and not with 5.
+    auto curve = [](int v) { return uint8_t(std::trunc(std::pow(v / 255.0, 1.8) * 255.0 + 0.5)); };
+    PageSpec linear = sheet(3, PixelFormat::Grey8);
+    PageSpec curved = linear;
+    curved.backing = curve(linear.backing);
+    curved.paper = curve(linear.paper);
+    curved.ink = curve(linear.ink);
+    const double doc_w = linear.doc_width_mm * kDpi / 25.4;
+    struct Case {
+        const char *what;
+        const PageSpec *page;
+        int32_t key;
+        bool found;
+    } cases[] = {{"linear page, identity", &linear, 5, true},
+                 {"curved page, gamma 1.8", &curved, 3, true},
+                 {"curved page, identity", &curved, 5, false}};
+    for (const Case &c : cases) {
+        Page page = draw_page(*c.page);
+        ParameterBlock b = block_for(page, false, 8);
+        b.gamma_key = c.key;
+        Result r = run_page(service.port(), b, page.data);
+        ASSERT_TRUE(r.ok) << c.what;
+        const bool found = std::fabs(double(r.block.pixels_per_line) - doc_w) < doc_w * 0.03;
+        EXPECT_EQ(found, c.found) << c.what << ": width " << r.block.pixels_per_line << " of " << page.width;
+    }
+}
+
 TEST_F(LocateEndToEnd, RefusedPagesComeBackAsTheyCame) {
     Page page = draw_page(sheet(3, PixelFormat::Grey8));
     struct Case {
