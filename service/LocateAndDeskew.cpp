@@ -126,14 +126,7 @@ uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, u
     LOCATION_DATA location{};
     location.dAngle = Fix32ToFloat(job.location.fixAngle);
     location.lLabel = 0;
-    location.lTop = job.location.lTop;
-    location.lLeft = job.location.lLeft;
-    location.lWidth = job.location.lWidth;
-    location.lHeight = job.location.lHeight;
-    location.lRectWidth = job.location.lRectWidth;
-    location.lRectHeight = job.location.lRectHeight;
-    location.lOffsetX = job.location.lOffsetX;
-    location.lOffsetY = job.location.lOffsetY;
+    CopyLocationWords(location, job.location);
     location.lReserved = 0;
 
     ISkew *skew = nullptr;

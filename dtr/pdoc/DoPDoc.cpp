@@ -78,26 +78,12 @@ void CDoPDoc::ExchangeReturnCode(IPCError e, unsigned short *returnCode, unsigne
 void CDoPDoc::ChangeLocationData(const TWKQ_LOCATIONDATA &in, LOCATION_DATA *out) const {
     std::memset(out, 0, sizeof(*out));
     out->dAngle = in.fixAngle.Whole + in.fixAngle.Frac / 65536.0;
-    out->lTop = in.lTop;
-    out->lLeft = in.lLeft;
-    out->lWidth = in.lWidth;
-    out->lHeight = in.lHeight;
-    out->lRectWidth = in.lRectWidth;
-    out->lRectHeight = in.lRectHeight;
-    out->lOffsetX = in.lOffsetX;
-    out->lOffsetY = in.lOffsetY;
+    CopyLocationWords(*out, in);
 }
 
 void CDoPDoc::ChangeLocationData(const LOCATION_DATA &in, TWKQ_LOCATIONDATA *out) const {
     std::memset(out, 0, sizeof(*out));
-    out->lTop = in.lTop;
-    out->lLeft = in.lLeft;
-    out->lWidth = in.lWidth;
-    out->lHeight = in.lHeight;
-    out->lRectWidth = in.lRectWidth;
-    out->lRectHeight = in.lRectHeight;
-    out->lOffsetX = in.lOffsetX;
-    out->lOffsetY = in.lOffsetY;
+    CopyLocationWords(*out, in);
     FloatToFix32(in.dAngle, &out->fixAngle);
 }
 

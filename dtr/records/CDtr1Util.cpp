@@ -75,27 +75,13 @@ void CDtr1Util::CopyMarginRect(TWKQ_FRECT *out, const MYMARGINRECT &in) const {
 void CDtr1Util::CopyLocationData(LOCATION_DATA *out, const TWKQ_LOCATIONDATA &in) const {
     std::memset(out, 0, sizeof(*out));
     out->dAngle = Fix32ToDouble(in.fixAngle);
-    out->lTop = in.lTop;
-    out->lLeft = in.lLeft;
-    out->lWidth = in.lWidth;
-    out->lHeight = in.lHeight;
-    out->lRectWidth = in.lRectWidth;
-    out->lRectHeight = in.lRectHeight;
-    out->lOffsetX = in.lOffsetX;
-    out->lOffsetY = in.lOffsetY;
+    CopyLocationWords(*out, in);
 }
 
 void CDtr1Util::CopyLocationData(TWKQ_LOCATIONDATA *out, const LOCATION_DATA &in, int16_t bits) const {
     std::memset(out, 0, sizeof(*out));
     out->wBitsPerPixel = static_cast<uint16_t>(bits);
-    out->lTop = in.lTop;
-    out->lLeft = in.lLeft;
-    out->lWidth = in.lWidth;
-    out->lHeight = in.lHeight;
-    out->lRectWidth = in.lRectWidth;
-    out->lRectHeight = in.lRectHeight;
-    out->lOffsetX = in.lOffsetX;
-    out->lOffsetY = in.lOffsetY;
+    CopyLocationWords(*out, in);
     FloatToFix32(in.dAngle, &out->fixAngle);
 }
 

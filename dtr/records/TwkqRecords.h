@@ -92,6 +92,30 @@ static_assert(offsetof(TWKQ_LOCATIONDATA, lOffsetY) == 64);
 static_assert(offsetof(TWKQ_LOCATIONDATA, fixAngle) == 72);
 static_assert(offsetof(TWKQ_LOCATIONDATA, reserved2_) == 76);
 
+// The eight words from lTop to lOffsetY that both location records share;
+// the angle, label, reserved and bits-per-pixel fields are each caller's.
+inline void CopyLocationWords(LOCATION_DATA &to, const TWKQ_LOCATIONDATA &from) {
+    to.lTop = from.lTop;
+    to.lLeft = from.lLeft;
+    to.lWidth = from.lWidth;
+    to.lHeight = from.lHeight;
+    to.lRectWidth = from.lRectWidth;
+    to.lRectHeight = from.lRectHeight;
+    to.lOffsetX = from.lOffsetX;
+    to.lOffsetY = from.lOffsetY;
+}
+
+inline void CopyLocationWords(TWKQ_LOCATIONDATA &to, const LOCATION_DATA &from) {
+    to.lTop = from.lTop;
+    to.lLeft = from.lLeft;
+    to.lWidth = from.lWidth;
+    to.lHeight = from.lHeight;
+    to.lRectWidth = from.lRectWidth;
+    to.lRectHeight = from.lRectHeight;
+    to.lOffsetX = from.lOffsetX;
+    to.lOffsetY = from.lOffsetY;
+}
+
 struct TWKQ_LRECT {
     long lLeft;
     long lTop;
