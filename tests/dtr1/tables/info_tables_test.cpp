@@ -444,4 +444,36 @@ TEST(BuiltInInfoTables, HolderAndMarkingDataIsConsistent) {
     }
 }
 
+// Over every model id that matters and keys around every table's, the
+// store answers exactly for the keys its model's table holds.
+TEST(BuiltInInfoTables, LookupFindsExactlyTheTablesKeys) {
+    std::vector<long> models;
+    for (long id = -2; id <= 130; ++id) models.push_back(id);
+    for (long id : {148L, 149L, LONG_MIN, LONG_MAX}) models.push_back(id);
+    std::set<long> items;
+    for (const TableCase &c : TableCases())
+        for (const Key &k : c.keys) items.insert(std::get<2>(k));
+    items.insert({0, 999, 3104, 3126, 3127, 4004, LONG_MIN});
+    const long indexes[] = {LONG_MIN, -1, 0, 1, 2, 3, 4, 11, 12, LONG_MAX};
+    for (long model : models) {
+        const auto table = ByKey(GetBuiltInInfoTable(model));
+        for (long cat = 0; cat <= 4; ++cat)
+            for (long sub = 0; sub <= 9; ++sub)
+                for (long item : items) {
+                    // Only item ids of the category's own range can be found.
+                    if (cat != 0 && cat != 4 && item / 1000 != cat && !(cat == 1 && item / 1000 == 4)) continue;
+                    for (long index : indexes) {
+                        const bool expected = table.count({cat, sub, item, index}) == 1;
+                        unsigned char out[8] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
+                        CScannerInfo store(model);
+                        ASSERT_EQ(store.GetScannerInfo(out, cat, sub, item, index), expected)
+                            << "model " << model << " key " << cat << "," << sub << "," << item << "[" << index << "]";
+                        if (!expected) {
+                            for (unsigned char b : out) ASSERT_EQ(b, 0x5A);
+                        }
+                    }
+                }
+    }
+}
+
 }  // namespace

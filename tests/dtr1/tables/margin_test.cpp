@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "BuiltInTables.h"
 #include "IpcExports.h"
@@ -180,6 +181,35 @@ TEST(BuiltInMargins, RowsOutsideATableGiveZeroMargins) {
     }
     // Selectors are compared unsigned: -1 is 65535, above 11.
     ExpectRow(GetMarginParameter(1, 0, 1, 1, -1, 0, 1), -0.5, -0.5, -0.5, -0.5);
+}
+
+// Every model, scan unit, document id and margin size, the hostile ones
+// among them, gives success and either a row of one of the tables or zero
+// margins.
+TEST(BuiltInMargins, EveryRequestGivesARowOfATableOrZero) {
+    std::vector<MYMARGINRECT> rows{{0, 0, 0, 0}};
+    for (char letter = 'A'; letter <= 'W'; ++letter)
+        for (const MYMARGINRECT &row : GetBuiltInMarginTable(letter)->rows) rows.push_back(row);
+    const auto known = [&](const MYMARGINRECT &m) {
+        for (const MYMARGINRECT &r : rows)
+            if (r.dTop == m.dTop && r.dBottom == m.dBottom && r.dLeft == m.dLeft && r.dRight == m.dRight) return true;
+        return false;
+    };
+    std::vector<unsigned long> models;
+    for (unsigned long id = 0; id <= 130; ++id) models.push_back(id);
+    for (unsigned long id : {148UL, 149UL, ULONG_MAX, static_cast<unsigned long>(-5L)}) models.push_back(id);
+    const long units[] = {LONG_MIN, -1, 0, 1, 2, 3, 4, 5, LONG_MAX};
+    const long docs[] = {LONG_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, LONG_MAX};
+    const IPC_MarginSizeID sizes[] = {SHRT_MIN, -1, 0, 1, 2, 3, SHRT_MAX};
+    for (unsigned long model : models)
+        for (long unit : units)
+            for (long doc : docs)
+                for (IPC_MarginSizeID size : sizes) {
+                    MYMARGINRECT m{99, 99, 99, 99};
+                    ASSERT_EQ(IPC_GetMarginSize(model, unit, doc, size, &m), IPC_SUCCESS);
+                    ASSERT_TRUE(known(m)) << "model " << model << " unit " << unit << " doc " << doc << " size "
+                                          << size;
+                }
 }
 
 }  // namespace
