@@ -9,6 +9,7 @@ add_library(kvdtr1_variants OBJECT
   variants/InfoTablesHOV4x.cpp
   variants/InfoTableHOV23.cpp
   variants/InfoTablesGrid.cpp
+  variants/InfoTableChoice.cpp
   variants/ScannerInfoBuiltIn.cpp
   variants/MarginTablesBuiltIn.cpp
   variants/MarginParameterBuiltIn.cpp
