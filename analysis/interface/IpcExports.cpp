@@ -171,8 +171,7 @@ IPCError IPC_DoAutoLocation2(DETECT_DATA *data, MYRECT *rect, long, DPOSITION *,
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!data || !rect) return IPC_BAD_PARAMETER;
         TIP_THRE zones{}, bands{};
-        TIP_THRE *outer = PrepareAutoLocationZones(model, &zones, &bands);
-        (void)outer;
+        [[maybe_unused]] TIP_THRE *outer = PrepareAutoLocationZones(model, &zones, &bands);
         // NOT BUILT YET: CImgDetect(data, zones, model, mode, outer),
         // thresholds 200 and 0.01, then DoMPFLocation (mode 2) or
         // DoAutoPhotoLocation.
