@@ -13,6 +13,7 @@ add_library(kvdtr2_family OBJECT
   SkewMgr.h SkewMgr.cpp
   CRMgr.h CRMgr.cpp
   IpcVersion2.cpp
+  IpcVariants2.cpp
   MarginParameterHrd.cpp)
 target_include_directories(kvdtr2_family PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kvdtr2_family PUBLIC kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd

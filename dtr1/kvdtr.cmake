@@ -3,10 +3,22 @@
 # in place of the hardware-data readers, and skew correction and colour
 # reduction. Included from dtr1/CMakeLists.txt.
 add_library(kvdtr1_variants OBJECT
-  variants/IpcVersion1.cpp
+  variants/BuiltInTables.h
+  variants/InfoTableHOV11.cpp
+  variants/InfoTableHOV22.cpp
+  variants/InfoTablesHOV4x.cpp
+  variants/InfoTableHOV23.cpp
+  variants/InfoTablesGrid.cpp
+  variants/InfoTableChoice.cpp
+  variants/ScannerInfoBuiltIn.cpp
+  variants/MarginTablesBuiltIn.cpp
   variants/MarginParameterBuiltIn.cpp
-  variants/ScannerBuiltIn.cpp
-  variants/ScannerInfoBuiltIn.cpp)
+  variants/ScannerModelValues.cpp
+  variants/ModelBuiltInValues.cpp
+  variants/Kvdtr1Module.h
+  variants/IpcVariants1.cpp
+  variants/IpcVersion1.cpp)
+target_include_directories(kvdtr1_variants PUBLIC ${CMAKE_CURRENT_LIST_DIR}/variants)
 target_link_libraries(kvdtr1_variants PUBLIC kvipc_common kvanalysis_common kvwin_headers)
 set_target_properties(kvdtr1_variants PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)

@@ -17,6 +17,7 @@
 #include "CScannerInfo.h"
 #include "IPCClass.h"
 #include "IpcExports.h"
+#include "IpcVariants.h"
 #include "MarginTables.h"
 #include "windows.h"
 
@@ -170,12 +171,10 @@ IPCError IPC_DoAutoLocation2(DETECT_DATA *data, MYRECT *rect, long, DPOSITION *,
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!data || !rect) return IPC_BAD_PARAMETER;
         TIP_THRE zones{}, bands{};
-        for (TIP_SET *zone : {&zones.top, &zones.bottom, &zones.left, &zones.right}) *zone = {25.0, 160, {}};
-        for (TIP_SET *band : {&bands.top, &bands.bottom, &bands.left, &bands.right}) *band = {3.0, 0, {}};
-        CScanner::Get_TIP_Threshold(&zones, static_cast<long>(model));
-        CScanner::Get_TIP_ThresholdOut(&bands, static_cast<long>(model));
-        // NOT BUILT YET: CImgDetect with these zones, thresholds 200 and
-        // 0.01, then DoMPFLocation (mode 2) or DoAutoPhotoLocation.
+        [[maybe_unused]] TIP_THRE *outer = PrepareAutoLocationZones(model, &zones, &bands);
+        // NOT BUILT YET: CImgDetect(data, zones, model, mode, outer),
+        // thresholds 200 and 0.01, then DoMPFLocation (mode 2) or
+        // DoAutoPhotoLocation.
         return IPC_FAILED;
     });
 }
@@ -250,9 +249,10 @@ IPCError IPC_MakeTPUInfo(TPU_INFO *tpu) {
     // pattern; the record's layout comes with the document-type checks. The
     // resource lookup below always fails with this portability layer, so
     // nothing would be copied in this package anyway.
-    HRSRC info = FindResource(nullptr, MAKEINTRESOURCE(103), "TPUINFO");
+    HMODULE module = GetIpcResourceModule();
+    HRSRC info = FindResource(module, MAKEINTRESOURCE(103), "TPUINFO");
     if (!info) return 0;
-    HGLOBAL block = LoadResource(nullptr, info);
+    HGLOBAL block = LoadResource(module, info);
     if (!block || !LockResource(block)) return 0;
     return 0;
 }

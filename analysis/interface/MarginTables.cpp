@@ -1,8 +1,7 @@
 // MarginTables.cpp - the built-in default margins (tables A to G) and the
 // map from document id and scan unit to a table, shared by both libraries.
 //
-// Entry points: GetSizeID, GetBuiltInMarginRow, GetHrdMarginTableIndex,
-// GetMarginSize.
+// Entry points: GetSizeID, GetBuiltInMarginRow, GetHrdMarginTableIndex.
 
 #include "MarginTables.h"
 
@@ -67,10 +66,4 @@ long GetHrdMarginTableIndex(long docId, long scanUnit) {
     case 4: return 6;
     default: return -1;
     }
-}
-
-IPCError GetMarginSize(unsigned long, long scanUnit, long docId, long sizeId, MYMARGINRECT *out) {
-    if (!out) return IPC_BAD_PARAMETER;
-    *out = GetMarginParameter(docId, GetSizeID(sizeId), scanUnit, 2, 0, 0, 1);
-    return IPC_SUCCESS;
 }

@@ -3,8 +3,9 @@
 // the margin-size row lookup.
 //
 // Entry points: GetSizeID, GetBuiltInMarginRow, GetHrdMarginTableIndex,
-// GetMarginParameter (a variant function: libkvdtr2 links the form that
-// reads the loaded hardware data, libkvdtr its built-in form).
+// GetMarginSize and GetMarginParameter (variant functions: libkvdtr2 links
+// the forms that read the loaded hardware data, libkvdtr its per-model
+// built-in forms).
 #ifndef KV_ANALYSIS_INTERFACE_MARGIN_TABLES_H
 #define KV_ANALYSIS_INTERFACE_MARGIN_TABLES_H
 
