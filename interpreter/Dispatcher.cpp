@@ -40,7 +40,10 @@ CCommandInterpreter::CCommandInterpreter() {
 CCommandInterpreter::~CCommandInterpreter() {
     // A device that was never brought up is not talked to on the way out.
     if (!m_firstCall) {
-        if (g_ScanState.scanning) EndPage(false);
+        // EndPage decides whether a page is open: after the front page of a
+        // duplex sheet scanning is no longer marked, but the back side is
+        // current and the device may still hold its lines.
+        EndPage(false);
         CloseDevice();
     }
     FreeBuffers();
