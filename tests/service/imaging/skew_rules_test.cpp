@@ -1,7 +1,7 @@
 // The estimator's rules on small drawn fixtures: the 20-segment switch to
-// the stroke method, specks that never vote, the tie and narrow-search
-// rules of the vote, the work area's blocks, the 16-bit limits and the
-// import of 1-bit bitmaps.
+// the stroke method, specks that never vote, the segment filters on each
+// side of their limits, the tie and narrow-search rules of the vote, the
+// work area's blocks, the 16-bit limits and the import of 1-bit bitmaps.
 
 #include <gtest/gtest.h>
 
