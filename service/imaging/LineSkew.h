@@ -1,8 +1,8 @@
 // LineSkew.h - the stroke method of the skew estimator: short straight
 // strokes that join sampled columns (and rows) of a 1-bit image vote for
 // their offset; the peak of the offsets gives the angle. The paths walked
-// for one sampled line are bounded, so a page of any content is measured
-// in time linear in its sides.
+// from one sampled line are bounded, so no content of a page can make the
+// measurement run away.
 //
 // Entry points: detect_line_skew.
 #ifndef KV_SERVICE_IMAGING_LINE_SKEW_H
