@@ -26,11 +26,12 @@ uint16_t Refuse(uint16_t *cc, long *result) {
     return 1;
 }
 
+// Clamped before it is converted: a curve entry can be infinite (a
+// negative exponent at 0) or beyond any integer, which no conversion holds.
 uint8_t ClampLevel(double v) {
-    long n = static_cast<long>(v);
-    if (n < 0) return 0;
-    if (n > 255) return 255;
-    return static_cast<uint8_t>(n);
+    if (v >= 255.0) return 255;
+    if (!(v >= 0.0)) return 0;
+    return static_cast<uint8_t>(v);
 }
 
 double Curve(int i, double gamma) { return std::pow(static_cast<double>(i) / 255.0, gamma) * 255.0; }

@@ -2,13 +2,10 @@
 //
 // Entry point: GetDtrModuleFileName.
 //
-// SEAM: the portability layer's GetModuleFileName opens the program's own
-// scope through libltdl without initialising libltdl (and keeps that
-// handle open), which crashes in a process where nothing initialised it
-// first. The lookup is therefore bracketed by a balanced LoadLibrary and
-// FreeLibrary, and with no module handle of its own (DllMain never runs on
-// this system) the library asks for the running program through the handle
-// LoadLibrary gave, which names the same module.
+// With no module handle of its own (DllMain never runs on this system) the
+// library asks for the running program through the handle that
+// LoadLibrary gives, which names the same module; that LoadLibrary is
+// balanced by its FreeLibrary.
 
 #include "ModuleName.h"
 

@@ -97,6 +97,7 @@ public:
     int GetExtStatus(uint8_t *out42);
     int GetStatus(uint8_t *out4);
     int GetCommandD2Header(uint8_t *out4);
+    int GetCommandD2Data(uint8_t *out256);
     int GetFsStatus(uint8_t *out16);
     int GetFsIdentity(uint8_t *out80);
     int GetScanParameters(uint8_t *out64);
@@ -170,8 +171,6 @@ public:
     uint32_t m_blockResult;
     uint16_t m_counterId;
     uint32_t m_sideRunning[2];  // lines of the sheet per side, from the block headers
-    int32_t m_colorMatrix[13];
-    uint8_t m_dropout[7];
 
 private:
     int DispatchCommand(uint8_t *buffer, uint32_t length);

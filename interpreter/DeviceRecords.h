@@ -177,6 +177,11 @@ extern ScanParams g_ScanParams;
 extern ScanState g_ScanState;
 extern PageBuffers g_PageBuffers;
 extern uint32_t g_DeviceScanBlock[45];
+// The colour-correction matrix in 1/1024, row by row, three words 0 and a
+// last word 10; the drop-out record: three flags, red, green and blue
+// weights, shift.
+extern int32_t g_ColorMatrix[13];
+extern uint8_t g_DropoutWeights[7];
 
 }  // namespace kvci
 

@@ -6,7 +6,7 @@
 // Entry points (CCommandInterpreter): SetupDevice, SetupGamma, BuildGammaLut,
 // SendGammaLut, SetIdentityMatrix, SetColorMatrix, SendColorMatrix,
 // SetDropoutWeights, SendDropoutWeights, StampFirstUse.
-// Tables: g_LinearGamma, g_Gamma18Curve.
+// Tables: g_LinearGamma, g_Gamma18Curve, g_ColorMatrix, g_DropoutWeights.
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +41,8 @@ static Gamma18Curve MakeGamma18Curve() {
 
 const LinearGamma g_LinearGamma = MakeLinearGamma();
 const Gamma18Curve g_Gamma18Curve = MakeGamma18Curve();
+int32_t g_ColorMatrix[13];
+uint8_t g_DropoutWeights[7];
 
 int CCommandInterpreter::SetupDevice(const ScanParams &params) {
     if (!SetupGamma(params)) return 0;
@@ -100,17 +102,17 @@ int CCommandInterpreter::SendGammaLut() {
 
 void CCommandInterpreter::SetIdentityMatrix() {
     const int32_t m[13] = {1024, 0, 0, 0, 1024, 0, 0, 0, 1024, 0, 0, 0, 10};
-    std::memcpy(m_colorMatrix, m, sizeof m);
+    std::memcpy(g_ColorMatrix, m, sizeof m);
 }
 
 void CCommandInterpreter::SetColorMatrix() {
     const int32_t m[13] = {1124, -83, -16, -58, 1099, -16, 0, -77, 1100, 0, 0, 0, 10};
-    std::memcpy(m_colorMatrix, m, sizeof m);
+    std::memcpy(g_ColorMatrix, m, sizeof m);
 }
 
 int CCommandInterpreter::SendColorMatrix() {
     uint8_t raw[52];
-    for (int i = 0; i < 13; ++i) PutLE32(raw + 4 * i, static_cast<uint32_t>(m_colorMatrix[i]));
+    for (int i = 0; i < 13; ++i) PutLE32(raw + 4 * i, static_cast<uint32_t>(g_ColorMatrix[i]));
     for (uint16_t arg = 1; arg <= 2; ++arg)
         if (!SendCommand(42, 13, arg, sizeof raw, true) || !WriteDevice(raw, sizeof raw)) return 0;
     return 1;
@@ -121,25 +123,25 @@ void CCommandInterpreter::SetDropoutWeights(const ScanParams &params) {
         uint8_t mode, red, green, blue, shift;
     };
     static const Row rows[] = {{0x00, 25, 78, 25, 7}, {0x10, 1, 0, 0, 0}, {0x20, 0, 1, 0, 0}, {0x30, 0, 0, 1, 0}};
-    m_dropout[0] = m_dropout[1] = m_dropout[2] = 1;
+    g_DropoutWeights[0] = g_DropoutWeights[1] = g_DropoutWeights[2] = 1;
     for (const Row &r : rows) {
         if (r.mode != params.colorMode) continue;
-        m_dropout[3] = r.red;
-        m_dropout[4] = r.green;
-        m_dropout[5] = r.blue;
-        m_dropout[6] = r.shift;
+        g_DropoutWeights[3] = r.red;
+        g_DropoutWeights[4] = r.green;
+        g_DropoutWeights[5] = r.blue;
+        g_DropoutWeights[6] = r.shift;
     }
 }
 
 int CCommandInterpreter::SendDropoutWeights() {
     uint8_t raw[72] = {};
-    PutLE32(raw + 0, m_dropout[0]);
-    PutLE32(raw + 16, m_dropout[1]);
-    PutLE32(raw + 32, m_dropout[2]);
-    PutLE32(raw + 36, m_dropout[3]);
-    PutLE32(raw + 40, m_dropout[4]);
-    PutLE32(raw + 44, m_dropout[5]);
-    PutLE32(raw + 68, m_dropout[6]);
+    PutLE32(raw + 0, g_DropoutWeights[0]);
+    PutLE32(raw + 16, g_DropoutWeights[1]);
+    PutLE32(raw + 32, g_DropoutWeights[2]);
+    PutLE32(raw + 36, g_DropoutWeights[3]);
+    PutLE32(raw + 40, g_DropoutWeights[4]);
+    PutLE32(raw + 44, g_DropoutWeights[5]);
+    PutLE32(raw + 68, g_DropoutWeights[6]);
     for (uint16_t arg = 1; arg <= 2; ++arg)
         if (!SendCommand(42, 40, arg, sizeof raw, true) || !WriteDevice(raw, sizeof raw)) return 0;
     return 1;

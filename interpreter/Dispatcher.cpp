@@ -27,6 +27,8 @@ CCommandInterpreter::CCommandInterpreter() {
     // information, settings or scan state.
     std::memset(&g_PageBuffers, 0, sizeof g_PageBuffers);
     std::memset(&g_ScanState, 0, sizeof g_ScanState);
+    std::memset(g_ColorMatrix, 0, sizeof g_ColorMatrix);
+    std::memset(g_DropoutWeights, 0, sizeof g_DropoutWeights);
     std::memset(&g_StatusReply, 0, sizeof g_StatusReply);
     std::memset(&g_BlockHeader, 0, sizeof g_BlockHeader);
     std::memset(&g_FirmwareInfo, 0, sizeof g_FirmwareInfo);
@@ -40,7 +42,10 @@ CCommandInterpreter::CCommandInterpreter() {
 CCommandInterpreter::~CCommandInterpreter() {
     // A device that was never brought up is not talked to on the way out.
     if (!m_firstCall) {
-        if (g_ScanState.scanning) EndPage(false);
+        // EndPage decides whether a page is open: after the front page of a
+        // duplex sheet scanning is no longer marked, but the back side is
+        // current and the device may still hold its lines.
+        EndPage(false);
         CloseDevice();
     }
     FreeBuffers();
@@ -264,11 +269,10 @@ int CCommandInterpreter::DispatchPhase12(uint8_t *b, uint32_t n) {
                 if (n != 4) return Refuse();
                 return step(GetCommandD2Header(b), 2);
             }
-            // The data phase is the device's own; the interpreter writes none
-            // of its bytes.
             if (n != 256) return Refuse();
+            const int ok = GetCommandD2Data(b);
             m_phase = m_d2State == 2 ? 0 : 4;
-            return 1;
+            return ok;
         }
         if (c == 0xE2) {
             if (first) {

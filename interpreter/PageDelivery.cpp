@@ -229,11 +229,16 @@ int CCommandInterpreter::DrainToPageEnd() {
         if (!ReadLines(st.blockBuffer, st.blockBufferSize, lines, st.deviceLineBytes, st.readLineBytes)) return 0;
         if (sideByte != 3) m_sideRunning[0] = g_BlockHeader.running();
         if (sideByte != 0) m_sideRunning[1] = g_BlockHeader.running();
+        // Alternating blocks give the front the lines they file there: the
+        // even ones for side byte 1, the odd ones for side byte 2.
         if (sideByte == 0) count[0] += lines;
         else if (sideByte == 3) count[1] += lines;
-        else {
+        else if (sideByte == 1) {
             count[0] += (lines + 1) / 2;
             count[1] += lines / 2;
+        } else {
+            count[0] += lines / 2;
+            count[1] += (lines + 1) / 2;
         }
     }
     return 1;

@@ -4,7 +4,7 @@
 // Entry points (CCommandInterpreter): Initialize, ResetSession,
 // ReadDeviceSettings, GetButtonStatus, GetVendorInfo, GetIdentity,
 // GetExtIdentity, GetRegion, GetSettings, GetExtStatus, GetStatus,
-// GetCommandD2Header, GetFsStatus, GetFsIdentity, GetScanParameters.
+// GetCommandD2Header, GetCommandD2Data, GetFsStatus, GetFsIdentity, GetScanParameters.
 #include <cstring>
 
 #include "CCommandInterpreter.h"
@@ -203,6 +203,10 @@ int CCommandInterpreter::GetCommandD2Header(uint8_t *out) {
     out[3] = 0x01;
     return 1;
 }
+
+// The 256 data bytes of each ESC 0xD2 block are the device's own: the
+// interpreter writes none of them, and the frontend reads its own buffer.
+int CCommandInterpreter::GetCommandD2Data(uint8_t *) { return 1; }
 
 int CCommandInterpreter::GetFsStatus(uint8_t *out) {
     std::memset(out, 0, 16);

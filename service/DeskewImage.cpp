@@ -163,7 +163,7 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     canvas_info.ImageWidth = W2;
     canvas_info.ImageLength = H2;
     CNativeImageEx canvas;
-    if (!canvas.CreateWithBits(canvas_info, palette_kind, false)) return;
+    if (!canvas.CreateWithBits(canvas_info, palette_kind, palette_kind == 0)) return;
     BYTE *canvas_bits = canvas.Bits();
     BYTE *bitmap_bits = image.Bits();
     if (!canvas_bits || !bitmap_bits) return;
@@ -211,8 +211,11 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
                                         int16_t(colour ? 2 : (bits_per_sample > 1 ? 1 : 0)));
     const int palette_kind = info.PixelType == 0 ? 0 : info.PixelType == 1 ? 2 : 7;
 
+    // A 1-bit page comes with its ink as set bits, and its palette says so
+    // (entry 0 white, entry 1 black): the estimator then takes the ink as
+    // the marks it measures, not the paper around them.
     CNativeImageEx image;
-    if (!image.CreateWithBits(info, palette_kind, false)) {
+    if (!image.CreateWithBits(info, palette_kind, palette_kind == 0)) {
         FreeLibrary(g_hInst);
         return;
     }

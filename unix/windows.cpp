@@ -36,6 +36,25 @@ void print_ltdl_error() {
 void *g_process_heap = nullptr;
 lt_dlhandle g_self_module = nullptr;
 
+// The program's own global scope, opened once under a libltdl reference
+// that is never released. Every module handle is this one: libltdl frees a
+// handle (and its loader) when the last reference goes, and callers keep
+// handles across their LoadLibrary and FreeLibrary, so the count of
+// LoadLibrary calls must never take libltdl down with it.
+lt_dlhandle self_module() {
+    if (g_self_module) return g_self_module;
+    if (lt_dlinit() != 0) {
+        print_ltdl_error();
+        return nullptr;
+    }
+    g_self_module = lt_dlopenext(nullptr);
+    if (!g_self_module) {
+        print_ltdl_error();
+        lt_dlexit();
+    }
+    return g_self_module;
+}
+
 }  // namespace
 
 extern "C" {
@@ -140,19 +159,14 @@ BOOL HeapFree(HANDLE, DWORD, LPVOID lpMem) {
 
 HMODULE LoadLibrary(LPCSTR) {
     // Every handle is the program's own global scope: the program and the
-    // libraries it was linked against, in load order.
+    // libraries it was linked against, in load order. Each call adds one
+    // libltdl reference, which its FreeLibrary releases.
+    if (!self_module()) return nullptr;
     if (lt_dlinit() != 0) {
         print_ltdl_error();
         return nullptr;
     }
-    lt_dlhandle handle = lt_dlopenext(nullptr);
-    if (!handle) {
-        print_ltdl_error();
-        // Balance the reference taken above; no FreeLibrary will follow.
-        lt_dlexit();
-        return nullptr;
-    }
-    return handle;
+    return g_self_module;
 }
 
 void *GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
@@ -163,10 +177,13 @@ void *GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 
 BOOL FreeLibrary(HMODULE hLibModule) {
     auto handle = static_cast<lt_dlhandle>(hLibModule);
-    int resident = lt_dlisresident(handle);
-    if (resident != 1) {
-        if (resident == -1) print_ltdl_error();
-        if (lt_dlclose(handle) != 0) print_ltdl_error();
+    // The program's own scope stays open for the life of the process.
+    if (handle != g_self_module) {
+        int resident = lt_dlisresident(handle);
+        if (resident != 1) {
+            if (resident == -1) print_ltdl_error();
+            if (lt_dlclose(handle) != 0) print_ltdl_error();
+        }
     }
     if (lt_dlexit() != 0) print_ltdl_error();
     return 1;
@@ -175,22 +192,10 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     auto handle = static_cast<lt_dlhandle>(hModule);
     if (!handle) {
-        // The program's own module may be asked for before any LoadLibrary,
-        // and libltdl must be initialised before it opens anything. That
-        // one reference and handle are kept for the life of the process.
-        if (!g_self_module) {
-            if (lt_dlinit() != 0) {
-                print_ltdl_error();
-                return 0;
-            }
-            g_self_module = lt_dlopen(nullptr);
-            if (!g_self_module) {
-                print_ltdl_error();
-                lt_dlexit();
-                return 0;
-            }
-        }
-        handle = g_self_module;
+        // The program's own module may be asked for before any LoadLibrary;
+        // it is opened once and kept.
+        handle = self_module();
+        if (!handle) return 0;
     }
     const lt_dlinfo *info = lt_dlgetinfo(handle);
     if (!info) {

@@ -11,6 +11,7 @@
 
 #include "IPCClass.h"
 
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -157,8 +158,14 @@ uint16_t IPCClass::GetImgSize(unsigned long model, double w, double h) {
 }
 
 long IPCClass::GetOptionType(const PREVIEW_DATA &preview) {
+    // The caller's resolution is unbounded: the product saturates before
+    // it is converted.
     const double limit = static_cast<double>(preview.lResolution) * 39.0 / 25.4 + 0.5;
-    return static_cast<long>(limit) > preview.lWidth ? 5 : 4;
+    constexpr double kLongRange = 9.2e18;
+    const long pixels = limit >= kLongRange    ? LONG_MAX
+                        : limit <= -kLongRange ? LONG_MIN
+                                               : static_cast<long>(limit);
+    return pixels > preview.lWidth ? 5 : 4;
 }
 
 IPCError IPCClass::GetImageCount(PREVIEW_DATA *, short *, ImgFilmType *, long *, long *, long *) {

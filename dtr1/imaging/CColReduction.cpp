@@ -27,12 +27,6 @@ struct ChannelLayout {
     int red, green, blue, bytesPerPixel;
 };
 
-ChannelLayout LayoutOf(long order) {
-    if (order == CR_ORDER_BGR) return {2, 1, 0, 3};
-    if (order == CR_ORDER_XRGB) return {1, 2, 3, 4};
-    return {0, 1, 2, 3};
-}
-
 inline long CellOf(long r, long g, long b) { return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); }
 
 bool FitsImage(const tagCS_IMAGE_INFO &im, const ChannelLayout &lay) {
@@ -53,6 +47,19 @@ inline __int128 Side(const tagDEC_POINT &a, const tagDEC_POINT &b, long x, long 
 }
 
 }  // namespace
+
+// Where red, green and blue lie in a pixel of the current channel order,
+// and the pixel's size: R, G, B; B, G, R; or four bytes with R, G, B in
+// bytes 1 to 3.
+int CColReduction::GetRedValue() const {
+    return m_lChannelOrder == CR_ORDER_BGR ? 2 : m_lChannelOrder == CR_ORDER_XRGB ? 1 : 0;
+}
+int CColReduction::GetGreenValue() const { return m_lChannelOrder == CR_ORDER_XRGB ? 2 : 1; }
+int CColReduction::GetBlueValue() const {
+    return m_lChannelOrder == CR_ORDER_BGR ? 0 : m_lChannelOrder == CR_ORDER_XRGB ? 3 : 2;
+}
+int CColReduction::GetBytePerPixel() const { return m_lChannelOrder == CR_ORDER_XRGB ? 4 : 3; }
+
 
 CColReduction::CColReduction(long colours, long darkLimit, long lightLimit, double minSharePercent, double radius)
     : m_lColors(colours), m_lLightLimit(lightLimit), m_lDarkLimit(darkLimit), m_dMinShare(minSharePercent),
@@ -106,7 +113,7 @@ bool CColReduction::AnalysisInsideArea(long x, long y) const {
 }
 
 template <class Fn> void CColReduction::ForEachInsidePixel(const tagCS_IMAGE_INFO &image, Fn fn) const {
-    const ChannelLayout lay = LayoutOf(m_lChannelOrder);
+    const ChannelLayout lay{GetRedValue(), GetGreenValue(), GetBlueValue(), GetBytePerPixel()};
     // Rows P1.y to P3.y and columns P0.x to P2.x, cut to the image.
     const long yFirst = std::max(m_Area.P1.y, 0L), yLast = std::min(m_Area.P3.y, image.lHeight - 1);
     const long xFirst = std::max(m_Area.P0.x, 0L), xLast = std::min(m_Area.P2.x, image.lWidth - 1);
@@ -124,7 +131,8 @@ template <class Fn> void CColReduction::ForEachInsidePixel(const tagCS_IMAGE_INF
 
 long CColReduction::MakeHistgram(const tagCS_IMAGE_INFO &image) {
     if (image.lBitsPerPixel != 24) return CR_NOT_24_BITS;
-    if (!FitsImage(image, LayoutOf(m_lChannelOrder))) return CR_BAD_ARGUMENT;
+    const ChannelLayout lay{GetRedValue(), GetGreenValue(), GetBlueValue(), GetBytePerPixel()};
+    if (!FitsImage(image, lay)) return CR_BAD_ARGUMENT;
     if (!CornerFits(m_Area.P0) || !CornerFits(m_Area.P1) || !CornerFits(m_Area.P2) || !CornerFits(m_Area.P3))
         return CR_BAD_ARGUMENT;
     FreeHistogram();
@@ -346,7 +354,7 @@ long CColReduction::DoColorReduction(tagCS_IMAGE_INFO *image, short channelOrder
         FreeMapAndPalette();
         return CR_NOT_24_BITS;
     }
-    const ChannelLayout lay = LayoutOf(channelOrder);
+    const ChannelLayout lay{GetRedValue(), GetGreenValue(), GetBlueValue(), GetBytePerPixel()};
     if (!FitsImage(*image, lay)) return CR_BAD_ARGUMENT;
     uint16_t *map = static_cast<uint16_t *>(m_hInverseMap);
     const PaletteEntryRec *pal = static_cast<const PaletteEntryRec *>(m_hPalette);

@@ -44,6 +44,10 @@ private:
         long r, g, b, spare;
     };
 
+    int GetRedValue() const;
+    int GetGreenValue() const;
+    int GetBlueValue() const;
+    int GetBytePerPixel() const;
     void DefineInsideArea(const tagDEC_AREA &area);
     bool AnalysisInsideArea(long x, long y) const;
     long MakeHistgram(const tagCS_IMAGE_INFO &image);

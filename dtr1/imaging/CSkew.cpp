@@ -143,12 +143,14 @@ long CSkew::RunKernel(const uint8_t *buf, long bufWidth, long bufRows, long bufS
         FixedKernelArgs a;
         a.src = buf;
         a.srcStride = bufStride;
-        // The ends stop one pixel short of the buffer so that the right and
-        // lower neighbours of every inside point are in it.
+        // The bounds are the location's rows and columns that the buffer
+        // holds, its last ones included. Rows count from the buffer's first
+        // row, so that the zero rows above a short first band, which lie
+        // above the page, stay outside as they do in one band.
         a.xLo = l.lLeft;
-        a.xEnd = std::min(l.lLeft + l.lWidth, bufWidth) - 1;
-        a.yLo = l.lTop;
-        a.yEnd = std::min(l.lTop + l.lHeight, bufRows) - 1;
+        a.xLast = std::min(l.lLeft + l.lWidth, bufWidth) - 1;
+        a.yLo = std::max(l.lTop - bufFirstRow, 0L);
+        a.yLast = std::min(l.lTop + l.lHeight - bufFirstRow, bufRows) - 1;
         const long produced = static_cast<long>(m_ulRowsProduced);
         a.x0 = (l.lLeft + l.lOffsetX) * 1024 - produced * m_lSine1024;
         a.y0 = (l.lTop + l.lOffsetY) * 1024 + produced * m_lCosine1024 - bufFirstRow * 1024;

@@ -42,18 +42,32 @@ inline Span AxisSpan(long f0, long step, long first, long last, long n) {
         lo = CeilDiv(f0 - last, -step);
         hi = FloorDiv(f0 - first, -step) + 1;
     }
-    lo = std::max(lo, 0L);
-    hi = std::min(hi, n);
+    // Both ends are held to the row: a first inside pixel past the row's
+    // end leaves an empty span at the end, never one that starts past it.
+    lo = std::clamp(lo, 0L, n);
+    hi = std::clamp(hi, lo, n);
+    return {lo, hi};
+}
+
+// Output pixels of a row whose sample point is inside: xLo <= x >> 10 <=
+// xLast and yLo <= y >> 10 <= yLast.
+inline Span InsideSpan(const FixedKernelArgs &a, long rowX, long rowY) {
+    const Span sx = AxisSpan(rowX, a.cosine1024, a.xLo * 1024, a.xLast * 1024 + 1023, a.width);
+    const Span sy = AxisSpan(rowY, a.sine1024, a.yLo * 1024, a.yLast * 1024 + 1023, a.width);
+    const long lo = std::max(sx.lo, sy.lo), hi = std::min(sx.hi, sy.hi);
     return {lo, std::max(hi, lo)};
 }
 
-// Output pixels of a row whose sample point is inside: xLo <= x >> 10 <
-// xEnd and yLo <= y >> 10 < yEnd.
-inline Span InsideSpan(const FixedKernelArgs &a, long rowX, long rowY) {
-    const Span sx = AxisSpan(rowX, a.cosine1024, a.xLo * 1024, a.xEnd * 1024 - 1, a.width);
-    const Span sy = AxisSpan(rowY, a.sine1024, a.yLo * 1024, a.yEnd * 1024 - 1, a.width);
-    const long lo = std::max(sx.lo, sy.lo), hi = std::min(sx.hi, sy.hi);
-    return {lo, std::max(hi, lo)};
+// The part of an inside span whose right and lower neighbours are inside as
+// well (x >> 10 < xLast, y >> 10 < yLast); the rest of the span lies on the
+// last column or row and takes the pixel itself as its missing neighbour.
+// An empty core is placed at the span's end.
+inline Span CoreSpan(const FixedKernelArgs &a, long rowX, long rowY, Span in) {
+    const Span sx = AxisSpan(rowX, a.cosine1024, a.xLo * 1024, a.xLast * 1024 - 1, a.width);
+    const Span sy = AxisSpan(rowY, a.sine1024, a.yLo * 1024, a.yLast * 1024 - 1, a.width);
+    const long lo = std::max({sx.lo, sy.lo, in.lo}), hi = std::min({sx.hi, sy.hi, in.hi});
+    if (lo >= hi) return {in.hi, in.hi};
+    return {lo, hi};
 }
 
 // Bilinear with 8-bit weights; p is the top-left neighbour, step the
@@ -93,50 +107,47 @@ inline uint8_t To8(double v) {
 
 }  // namespace
 
-void SkewKernel8(const FixedKernelArgs &a) {
+namespace {
+
+// The 8- and 24-bit loops: N bytes a pixel, each interpolated on its own.
+template <int N>
+void BilinearRows(const FixedKernelArgs &a) {
     const long r = a.srcStride;
     long rowX = a.x0, rowY = a.y0;
     for (long j = 0; j < a.lines; ++j) {
         uint8_t *d = a.dst + j * a.dstStride;
         const Span in = InsideSpan(a, rowX, rowY);
-        std::memset(d, kFill8, static_cast<size_t>(in.lo));
-        long x = rowX + in.lo * a.cosine1024, y = rowY + in.lo * a.sine1024;
-        for (long i = in.lo; i < in.hi; ++i) {
-            const uint8_t *p = a.src + (y >> 10) * r + (x >> 10);
-            d[i] = Blend8(p, 1, r, static_cast<unsigned>((x & 1023) >> 2), static_cast<unsigned>((y & 1023) >> 2));
-            x += a.cosine1024;
-            y += a.sine1024;
-        }
-        std::memset(d + in.hi, kFill8, static_cast<size_t>(a.width - in.hi));
+        const Span core = CoreSpan(a, rowX, rowY, in);
+        auto run = [&](long from, long to, bool edge) {
+            long x = rowX + from * a.cosine1024, y = rowY + from * a.sine1024;
+            for (long i = from; i < to; ++i) {
+                const long xi = x >> 10, yi = y >> 10;
+                const uint8_t *p = a.src + yi * r + xi * N;
+                const long right = !edge || xi < a.xLast ? N : 0;
+                const long down = !edge || yi < a.yLast ? r : 0;
+                const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
+                const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
+                uint8_t *q = d + N * i;
+                for (int c = 0; c < N; ++c) q[c] = Blend8(p + c, right, down, fx, fy);
+                x += a.cosine1024;
+                y += a.sine1024;
+            }
+        };
+        std::memset(d, kFill8, static_cast<size_t>(N * in.lo));
+        run(in.lo, core.lo, true);
+        run(core.lo, core.hi, false);
+        run(core.hi, in.hi, true);
+        std::memset(d + N * in.hi, kFill8, static_cast<size_t>(N * (a.width - in.hi)));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
     }
 }
 
-void SkewKernel24(const FixedKernelArgs &a) {
-    const long r = a.srcStride;
-    long rowX = a.x0, rowY = a.y0;
-    for (long j = 0; j < a.lines; ++j) {
-        uint8_t *d = a.dst + j * a.dstStride;
-        const Span in = InsideSpan(a, rowX, rowY);
-        std::memset(d, kFill8, static_cast<size_t>(3 * in.lo));
-        long x = rowX + in.lo * a.cosine1024, y = rowY + in.lo * a.sine1024;
-        for (long i = in.lo; i < in.hi; ++i) {
-            const uint8_t *p = a.src + (y >> 10) * r + (x >> 10) * 3;
-            const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
-            const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
-            uint8_t *q = d + 3 * i;
-            q[0] = Blend8(p, 3, r, fx, fy);
-            q[1] = Blend8(p + 1, 3, r, fx, fy);
-            q[2] = Blend8(p + 2, 3, r, fx, fy);
-            x += a.cosine1024;
-            y += a.sine1024;
-        }
-        std::memset(d + 3 * in.hi, kFill8, static_cast<size_t>(3 * (a.width - in.hi)));
-        rowX -= a.sine1024;
-        rowY += a.cosine1024;
-    }
-}
+}  // namespace
+
+void SkewKernel8(const FixedKernelArgs &a) { BilinearRows<1>(a); }
+
+void SkewKernel24(const FixedKernelArgs &a) { BilinearRows<3>(a); }
 
 void SkewKernel1(const FixedKernelArgs &a) {
     long rowX = a.x0, rowY = a.y0;
@@ -200,7 +211,7 @@ void SkewKernelXRGB(const DoubleKernelArgs &a) {
             d[0] = 0;
             const long xi = static_cast<long>(x), yi = static_cast<long>(y);
             const long br = yi - a.firstRow;
-            if (!(x > 0 && x <= a.width - 1 && y > 0 && y <= a.height - 1) || br < 0 || br >= a.srcRows) {
+            if (!(x >= 0 && x <= a.width - 1 && y >= 0 && y <= a.height - 1) || br < 0 || br >= a.srcRows) {
                 d[1] = d[2] = d[3] = kFill8;
                 continue;
             }

@@ -15,10 +15,11 @@
 struct FixedKernelArgs {
     const uint8_t *src;
     long srcStride;
-    // A sample point (x >> 10, y >> 10) is inside when xLo <= xi < xEnd and
-    // yLo <= yi < yEnd; both ends lie inside the source buffer, with room
-    // for the right and lower neighbours.
-    long xLo, xEnd, yLo, yEnd;
+    // A sample point (x >> 10, y >> 10) is inside when xLo <= xi <= xLast
+    // and yLo <= yi <= yLast, in buffer rows; all four lie inside the source
+    // buffer. On the last column or row the missing neighbour is the pixel
+    // itself.
+    long xLo, xLast, yLo, yLast;
     long x0, y0;  // input position of output pixel (0, 0), in 1/1024
     long sine1024, cosine1024;
     uint8_t *dst;

@@ -46,14 +46,34 @@ ClientHandle *fail(ClientHandle *handle, int code, int *error) {
     return nullptr;
 }
 
+// The stream no longer lines up with the requests: replies still owed may
+// come late and would be read as the next job's. The connection goes, so
+// that nothing more is read from it.
+void lose_connection(ClientHandle *handle) {
+    handle->lost = 1;
+    if (handle->socket >= 0) ::close(handle->socket);
+    handle->socket = -1;
+}
+
 // Reads one reply; a body nobody asked for is dropped. Returns the status,
-// or -1 when nothing could be read.
-int read_reply(int fd, uint16_t *id) {
+// or -1 when no whole reply could be read (the handle is then lost).
+int read_reply(ClientHandle *handle, uint16_t *id) {
     uint8_t status = STATUS_FAILED;
     void *body = nullptr;
-    int64_t r = receive_message(fd, id, &status, &body);
+    int64_t r = receive_message(handle->socket, id, &status, &body);
     std::free(body);
-    return r < 0 ? -1 : status;
+    if (r < 0) {
+        lose_connection(handle);
+        return -1;
+    }
+    return status;
+}
+
+// Sends one request whole; a short or failed write loses the handle.
+bool send_request(ClientHandle *handle, uint16_t id, uint8_t flags, uint64_t size, const void *body) {
+    if (send_message(handle->socket, id, flags, size, body) == int64_t(size)) return true;
+    lose_connection(handle);
+    return false;
 }
 
 }  // namespace
@@ -65,7 +85,7 @@ ClientHandle *start_service(const char *program, const char *directory, int *err
         if (error) *error = CLIENT_NO_MEMORY;
         return nullptr;
     }
-    *handle = ClientHandle{-1, -1, -1, nullptr};
+    *handle = ClientHandle{-1, -1, -1, nullptr, 0};
 
     if (!program) return fail(handle, CLIENT_NO_CHILD, error);
     if (directory) {
@@ -130,49 +150,55 @@ ClientHandle *start_service(const char *program, const char *directory, int *err
 }
 
 void run_job(ClientHandle *handle, int mode, const ParameterBlock *block, ImageGeometry *geometry, void **image) {
-    if (!handle || handle->socket < 0 || !block || !geometry || !image || (mode != MODE_DESKEW && mode != MODE_LOCATE))
-        std::exit(1);
-    const int fd = handle->socket;
+    if (!handle || !block || !geometry || !image || (mode != MODE_DESKEW && mode != MODE_LOCATE)) std::exit(1);
+    // An earlier job lost its place in the stream: this one fails at once.
+    if (handle->lost) return;
+    if (handle->socket < 0) std::exit(1);
     const uint8_t m = static_cast<uint8_t>(mode);
 
     uint16_t session = 0;
     int status = STATUS_FAILED;
     const std::size_t name_length = strnlen(block->model_name, sizeof block->model_name);
-    if (send_message(fd, 0, m | OP_OPEN, name_length, block->model_name) == int64_t(name_length))
-        status = read_reply(fd, &session);
+    if (send_request(handle, 0, m | OP_OPEN, name_length, block->model_name)) status = read_reply(handle, &session);
 
     if (status == STATUS_DONE) {
         uint16_t id = session;
-        if (send_message(fd, session, m | OP_PARAMETERS, sizeof *block, block) < int64_t(sizeof *block))
+        if (!send_request(handle, session, m | OP_PARAMETERS, sizeof *block, block))
             status = STATUS_FAILED;
         else
-            status = read_reply(fd, &id);
+            status = read_reply(handle, &id);
 
         if (status == STATUS_DONE) {
             const uint64_t bytes = uint64_t(geometry->lines) * geometry->bytes_per_line;
-            if (send_message(fd, session, m | OP_IMAGE, bytes, *image) < int64_t(bytes)) status = STATUS_FAILED;
+            if (!send_request(handle, session, m | OP_IMAGE, bytes, *image)) status = STATUS_FAILED;
         }
         if (status == STATUS_DONE) {
             uint8_t reply_status = 0;
             void *returned_block = nullptr;
-            int64_t r = receive_message(fd, &id, &reply_status, &returned_block);
+            int64_t r = receive_message(handle->socket, &id, &reply_status, &returned_block);
             if (r == int64_t(sizeof(ParameterBlock))) {
                 ParameterBlock updated;
                 std::memcpy(&updated, returned_block, sizeof updated);
                 void *returned_image = nullptr;
-                int64_t n = receive_message(fd, &id, &reply_status, &returned_image);
-                if (n >= 0 && uint64_t(n) == uint64_t(updated.lines) * updated.bytes_per_line && returned_image) {
+                int64_t n = receive_message(handle->socket, &id, &reply_status, &returned_image);
+                if (n < 0) {
+                    lose_connection(handle);
+                } else if (uint64_t(n) == uint64_t(updated.lines) * updated.bytes_per_line && returned_image) {
                     std::memcpy(geometry, &updated, sizeof *geometry);
                     std::free(*image);
                     *image = returned_image;
                     returned_image = nullptr;
                 }
                 std::free(returned_image);
+            } else {
+                // A failed read, or a block of another size, whose image
+                // reply would be left in the stream unread.
+                lose_connection(handle);
             }
             std::free(returned_block);
         }
         uint16_t closed = session;
-        if (send_message(fd, session, m | OP_CLOSE, 0, nullptr) == 0) read_reply(fd, &closed);
+        if (!handle->lost && send_request(handle, session, m | OP_CLOSE, 0, nullptr)) read_reply(handle, &closed);
     }
 }
 

@@ -11,6 +11,11 @@ struct ClientHandle {
     int service_port;
     int socket;
     char *program_path;
+    // Set when a job's read or write failed or came up short (a time-out, a
+    // dropped connection): the replies still owed may arrive later, so the
+    // stream can no longer be matched to requests. The connection has then
+    // been closed, and later jobs on the handle fail at once.
+    int lost;
 };
 
 enum ClientError {
@@ -28,7 +33,8 @@ ClientHandle *start_service(const char *program, const char *directory, int *err
 // Runs one page: mode 16 or 32; `block` is sent as the page's parameter
 // block; `geometry` gives the size of the image sent and receives the
 // returned one; `*image` (malloc'ed) is replaced by the processed image.
-// On any failure the image and the geometry stay as they were.
+// On any failure the image and the geometry stay as they were; a failed or
+// short read or write also marks the handle lost.
 void run_job(ClientHandle *handle, int mode, const ParameterBlock *block, ImageGeometry *geometry, void **image);
 
 // Stops the child and frees the handle; always returns nullptr.

@@ -117,7 +117,16 @@ int main(int argc, char **argv) {
     ImageGeometry geometry{};
     std::memcpy(&geometry, &block, sizeof geometry);
     run_job(handle, int(mode), &block, &geometry, &image);
+    // A page the service refused comes back as it was sent; a service that
+    // ended or stopped answering while it had the page gave nothing back.
+    const bool lost = handle->lost != 0;
     close_service(handle);
+    if (lost) {
+        std::fprintf(stderr, "kvdip-run: %s: the service ended or stopped answering while it had the page\n",
+                     service.c_str());
+        std::free(image);
+        return 1;
+    }
 
     const int kind = geometry.bits_per_sample == 1 ? 4 : (geometry.colour == 1 ? 6 : 5);
     bool ok = write_pnm(out, kind, geometry.pixels_per_line, geometry.lines, geometry.bytes_per_line,

@@ -44,14 +44,17 @@ void run_centres(const Image &image, bool vertical, uint32_t line, uint32_t max_
 }
 
 // Whether a straight foreground path joins (along, a) on the earlier
-// sampled line to (along + h, b), staying no wider than h / 2 across.
-bool joined(const Image &image, bool vertical, int64_t along, int64_t a, int64_t b, uint32_t h, uint32_t period) {
+// sampled line to (along + h, b), staying no wider than h / 2 across. Each
+// step walked along the path is added to `steps`.
+bool joined(const Image &image, bool vertical, int64_t along, int64_t a, int64_t b, uint32_t h, uint32_t period,
+            uint64_t &steps) {
     const uint32_t check_every = std::max<uint32_t>(1, h / std::max<uint32_t>(1, period));
     const int64_t widest = h / 2;
     auto ink = [&](int64_t step, int64_t across) {
         return vertical ? image.ink(along + step, across) : image.ink(across, along + step);
     };
     for (uint32_t i = 0; i <= h; ++i) {
+        ++steps;
         const int64_t across = a + static_cast<int64_t>(std::lround(double(b - a) * i / h));
         int64_t on = -2;
         for (int64_t d : {0, -1, 1})
@@ -69,6 +72,16 @@ bool joined(const Image &image, bool vertical, int64_t along, int64_t a, int64_t
     }
     return true;
 }
+
+// Every point of a sampled line is tried against every point of the
+// previous one within reach, and each try walks up to h + 1 steps: on a page
+// of fine regular texture (an ordered-dither halftone, where every try walks
+// the whole way) that is minutes of work at 300 dpi. A sampled line may
+// therefore walk at most the length of 4096 whole paths; once that is spent
+// its remaining pairs are not tried. Ruled forms and text walk a few dozen
+// whole paths a line at most, so their counts do not change, while the work
+// of any page stays within (width + height) / h + 2 lines of this budget.
+constexpr uint64_t kWholePathsPerLine = 4096;
 
 }  // namespace
 
@@ -102,13 +115,19 @@ int detect_line_skew(const BYTE *bits, uint32_t width, uint32_t height, uint32_t
                 return kLineSkewOutOfMemory;
             }
             if (line >= h) {
-                for (int32_t b : current)
-                    for (int32_t a : previous) {
-                        const int64_t offset = vertical ? int64_t(b) - a : int64_t(a) - b;
-                        if (offset < -centre || offset > centre) continue;
-                        if (joined(image, vertical, int64_t(line) - h, a, b, h, check_period))
+                const uint64_t budget = kWholePathsPerLine * (uint64_t(h) + 1);
+                uint64_t steps = 0;
+                // The centres come in order along the line: the points of
+                // the previous line within reach of b form one run of it.
+                for (auto b = current.begin(); b != current.end() && steps < budget; ++b) {
+                    auto a = std::lower_bound(previous.begin(), previous.end(), int64_t(*b) - centre,
+                                              [](int32_t p, int64_t v) { return p < v; });
+                    for (; a != previous.end() && int64_t(*a) <= int64_t(*b) + centre && steps < budget; ++a) {
+                        const int64_t offset = vertical ? int64_t(*b) - *a : int64_t(*a) - *b;
+                        if (joined(image, vertical, int64_t(line) - h, *a, *b, h, check_period, steps))
                             ++histogram[uint64_t(offset + centre)];
                     }
+                }
             }
             std::swap(previous, current);
         }

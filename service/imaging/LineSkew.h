@@ -1,6 +1,8 @@
 // LineSkew.h - the stroke method of the skew estimator: short straight
 // strokes that join sampled columns (and rows) of a 1-bit image vote for
-// their offset; the peak of the offsets gives the angle.
+// their offset; the peak of the offsets gives the angle. The paths walked
+// from one sampled line are bounded, so no content of a page can make the
+// measurement run away.
 //
 // Entry points: detect_line_skew.
 #ifndef KV_SERVICE_IMAGING_LINE_SKEW_H

@@ -202,21 +202,62 @@ TEST_P(IdentityTest, CropsThePageAndFillsWhatTheInsideTestExcludes) {
 INSTANTIATE_TEST_SUITE_P(
     EveryDepth, IdentityTest,
     ::testing::Values(
-        // The last column and row of the crop fall on xEnd and yEnd.
-        IdentityCase{"grey_whole_page", Fmt::Bits8, 120, 110, 5, 7, 100, 100, 100, 100, 0, 99, 0, 99},
-        IdentityCase{"colour_whole_page", Fmt::Bits24, 120, 110, 5, 7, 100, 100, 100, 100, 0, 99, 0, 99},
+        // A straight crop copies every pixel of the rectangle, its last
+        // column and row included.
+        IdentityCase{"grey_whole_page", Fmt::Bits8, 120, 110, 5, 7, 100, 100, 100, 100, 0, 100, 0, 100},
+        IdentityCase{"colour_whole_page", Fmt::Bits24, 120, 110, 5, 7, 100, 100, 100, 100, 0, 100, 0, 100},
         // 1 bit runs band by band even at a non-zero corner.
-        IdentityCase{"bits_band", Fmt::Bits1, 120, 110, 5, 7, 100, 100, 100, 100, 0, 99, 0, 99},
+        IdentityCase{"bits_band", Fmt::Bits1, 120, 110, 5, 7, 100, 100, 100, 100, 0, 100, 0, 100},
         // A rectangle reaching past the page stops at the page's last
-        // column but one (xEnd = pageW - 1).
-        IdentityCase{"grey_past_right_edge", Fmt::Bits8, 40, 30, 2, 30, 20, 10, 20, 10, 0, 9, 0, 9},
+        // column: columns 30 to 39 of a page 40 wide.
+        IdentityCase{"grey_past_right_edge", Fmt::Bits8, 40, 30, 2, 30, 20, 10, 20, 10, 0, 10, 0, 10},
+        IdentityCase{"colour_past_bottom_edge", Fmt::Bits24, 40, 30, 24, 3, 10, 20, 10, 20, 0, 10, 0, 6},
         // The double kernels take the location's box as the image: every
         // pixel is inside and copied.
         IdentityCase{"sample16", Fmt::S16, 23, 17, 0, 0, 23, 17, 23, 17, 0, 23, 0, 17},
         IdentityCase{"samples48", Fmt::S48, 23, 17, 0, 0, 23, 17, 23, 17, 0, 23, 0, 17},
-        // xRGB counts a point inside only when x > 0 and y > 0.
-        IdentityCase{"xrgb", Fmt::XRGB, 23, 17, 0, 0, 23, 17, 23, 17, 1, 23, 1, 17}),
+        // xRGB counts the first row and column as inside too.
+        IdentityCase{"xrgb", Fmt::XRGB, 23, 17, 0, 0, 23, 17, 23, 17, 0, 23, 0, 17}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A narrow document tilted far enough that the first inside column of its
+// lower output rows lies past the row's end (a slip cut off by the page's
+// left edge). Location: angle 0.2, top 5, left 60, 100 x 300, rectangle
+// 40 x 250; sine1024 = trunc(0.198669 * 1024) = 203, cosine1024 =
+// trunc(0.980067 * 1024) = 1003. Output pixel (i, j) samples x = 60 * 1024 +
+// 1003 i - 203 j, inside when x >= 60 * 1024, that is 1003 i >= 203 j:
+// row 0 is inside throughout (y stays below 13), row 192 only at i = 39
+// (39117 >= 38976), and from row 193 on no pixel of the 40 is inside.
+TEST(SkewBounds, RowsWhoseInsidePartLiesPastTheirEndStayInTheirRow) {
+    for (Fmt f : {Fmt::Bits8, Fmt::Bits24, Fmt::Bits1}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        Image page(f, 200, 400, 2, 0);
+        for (long y = 0; y < page.h; ++y)
+            for (long x = 0; x < page.w; ++x)
+                for (int s = 0; s < SamplesOf(f); ++s) page.Set(x, y, s, f == Fmt::Bits1 ? 0 : 100);
+        LOCATION_DATA loc = Location(0.2, 5, 60, 100, 300, 40, 250);
+        const long pad = 6;
+        Image out(f, 40, 250, pad, 0xA5);
+        Deskewer d(f, &loc);
+        tagIMAGE_SKEW_INFO in = page.Info(), o = out.Info();
+        ASSERT_EQ(d.obj->DoDeskew(&in, &o), SK_DONE);
+        const std::vector<uint32_t> inside(SamplesOf(f), f == Fmt::Bits1 ? 0 : 100);
+        for (long j = 0; j < 250; ++j) {
+            for (long i = 0; i < 40; ++i) {
+                const bool expectInside = j == 0 || (j == 192 && i == 39);
+                const bool expectFill = j >= 193 || (j == 192 && i < 39);
+                if (expectInside) {
+                    ASSERT_EQ(PixelOf(out, i, j), inside) << i << "," << j;
+                } else if (expectFill) {
+                    ASSERT_EQ(PixelOf(out, i, j), FillOf(f)) << i << "," << j;
+                }
+            }
+            // The bytes after each row's pixels are not the kernel's.
+            for (long b = RowBytesOf(f, 40); b < out.bpr; ++b)
+                ASSERT_EQ(out.data[j * out.bpr + b], 0xA5) << "row " << j << " byte " << b;
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // A rotation of 0.1 radians. sin 0.1 = 0.0998334166, cos 0.1 = 0.9950041653;
@@ -296,10 +337,11 @@ TEST_P(RotationTest, GivesTheHandWorkedPixels) {
 // 48 bit adds s1 = 100x + 1000y + 5: (2,1) 289.02 + 1194.67 + 5 = 1488.69;
 //  s2 = 60000 - 2000x - 1000y: (2,1) 60000 - 5780.35 - 1194.67 = 53024.98.
 // xRGB, bytes 1..3 = 10x + 5y, 5x + 10y, 250 - 10x - 10y, inside for
-// 0 < x <= 11 and 0 < y <= 11:
+// 0 <= x <= 11 and 0 <= y <= 11:
 //  (2,1): 28.90 + 5.97 = 34.88; 14.45 + 11.95 = 26.40; 250 - 28.90 - 11.95 = 209.15
 //  (0,3): 7.00 + 14.93 = 21.93; 3.50 + 29.85 = 33.35; 250 - 7.00 - 29.85 = 213.15
-//  (0,0): y = 0 is not inside; (11,1): x = 11.845 > 11 is not inside.
+//  (0,0): x = 1, y = 0 is inside and is page pixel (1, 0): 10, 5, 240;
+//  (11,1): x = 11.845 > 11 is not inside.
 const double kA = 0.1;
 INSTANTIATE_TEST_SUITE_P(
     EveryDepth, RotationTest,
@@ -320,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{2, 1, {3009, 1488, 53024}}, {12, 0, {65532, 65532, 65532}}}},
         RotationCase{"xrgb", Fmt::XRGB, 12, 12, Location(kA, 0, 0, 12, 12, 13, 13, 1, 0), 13, 13,
                      {{0, 0, 0}, {10, 5, 0}, {5, 10, 0}, {-10, -10, 250}},
-                     {{2, 1, {0, 34, 26, 209}}, {0, 3, {0, 21, 33, 213}}, {0, 0, {0, 255, 255, 255}},
+                     {{2, 1, {0, 34, 26, 209}}, {0, 3, {0, 21, 33, 213}}, {0, 0, {0, 10, 5, 240}},
                       {11, 1, {0, 255, 255, 255}}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -455,8 +497,33 @@ TEST(SkewBands, FirstBandShorterThanTheCarry) {
     tagIMAGE_SKEW_INFO in2 = page.Band(2, 10), o2 = {out.data.data() + out.bpr, 20, 9, out.bpr};
     ASSERT_EQ(d.obj->DoDeskew(&in2, &o2), SK_DONE);
     EXPECT_EQ(out.data, once.data);
-    // Upright, every pixel but the last column is a copy of the page.
+    // Upright, every pixel is a copy of the page, the last column too.
     EXPECT_EQ(out.data[5 * out.bpr + 3], page.data[5 * page.bpr + 3]);
+    EXPECT_EQ(out.data[9 * out.bpr + 19], page.data[9 * page.bpr + 19]);
+}
+
+// Tilted the other way, a short first band puts zero rows in the carry
+// above the page's top. Angle -0.1: sine1024 = -102, cosine1024 = 1018;
+// carry trunc(19 * 0.0998 + 3) = 4 rows. Output row 1 samples y = 1018 -
+// 102 i (1/1024), above the page from i = 10 on: those pixels are 255 in
+// one band and must be in bands, not the zeros of the carry.
+TEST(SkewBands, ShortFirstBandKeepsTheRowsAboveThePageOutside) {
+    for (Fmt f : {Fmt::Bits8, Fmt::Bits24}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        Image page(f, 20, 12);
+        PaintNoise(page, 200, 5);
+        LOCATION_DATA loc = Location(-0.1, 0, 0, 20, 12, 20, 10);
+        const Image once = RunOnce(f, &loc, page, 20, 10);
+        for (long i = 10; i < 20; ++i) ASSERT_EQ(PixelOf(once, i, 1), FillOf(f)) << i;
+        Image out(f, 20, 10, 1, 0x33);
+        Deskewer d(f, &loc);
+        tagIMAGE_SKEW_INFO in1 = page.Band(0, 2), o1 = {out.data.data(), 20, 1, out.bpr};
+        ASSERT_EQ(d.obj->DoDeskew(&in1, &o1), SK_DONE);
+        tagIMAGE_SKEW_INFO in2 = page.Band(2, 10), o2 = {out.data.data() + out.bpr, 20, 9, out.bpr};
+        ASSERT_EQ(d.obj->DoDeskew(&in2, &o2), SK_DONE);
+        for (long i = 10; i < 20; ++i) EXPECT_EQ(PixelOf(out, i, 1), FillOf(f)) << i;
+        EXPECT_EQ(out.data, once.data);
+    }
 }
 
 // ---------------------------------------------------------------------------

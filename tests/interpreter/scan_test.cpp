@@ -75,7 +75,8 @@ TEST_F(ScanTest, LineByLineDeliversOneLineABlock) {
 }
 
 TEST_F(ScanTest, DuplexGivesTheSamePagesInEveryBlockComposition) {
-    for (auto composition : {SimScanner::kAlternateBlocks, SimScanner::kInterleavedLines, SimScanner::kFrontThenBack}) {
+    for (auto composition : {SimScanner::kAlternateBlocks, SimScanner::kInterleavedLines, SimScanner::kFrontThenBack,
+                             SimScanner::kOddLinesBackFirst}) {
         SimScanner device;
         device.mailbox[0] = 1;
         device.composition = composition;
@@ -179,6 +180,60 @@ TEST_F(ScanTest, DuplexDrainCountsAlternatingLines) {
     EXPECT_TRUE(device.errors.empty()) << ::testing::PrintToString(device.errors);
     fe.fini();
     initialised = false;
+}
+
+// Blocks of side byte 2 put their odd lines to the front and their even
+// lines to the back: a block of 31 lines gives 15 front and 16 back lines.
+// A sheet of 100 lines a side comes in blocks of 31 (15 + 16) until the back
+// has 96 and the front 90, then 7 (3 + 4), then 7 front lines alone: eight
+// blocks, the last five read by the drain after the 40 lines of the page.
+TEST_F(ScanTest, DuplexDrainCountsSideTwoBlocksOfOddLength) {
+    SimScanner device;
+    device.mailbox[0] = 1;
+    device.composition = SimScanner::kOddLinesBackFirst;
+    device.sheets.push_back({100, 100});
+    ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+    ScanSetup s;
+    s.option = 2;
+    ASSERT_TRUE(Configure(fe, s));
+    Page front = ReadEscPage(fe, 200);
+    Page back = ReadEscPage(fe, 200);
+    ASSERT_TRUE(front.ok && back.ok);
+    EXPECT_EQ(front.bytes, Pattern(0, 0, 40, 200));
+    EXPECT_EQ(back.bytes, Pattern(1, 0, 40, 200));
+    EXPECT_EQ(device.blocksSent, 8u);
+    EXPECT_TRUE(device.errors.empty()) << ::testing::PrintToString(device.errors);
+    fe.fini();
+    initialised = false;
+}
+
+// With the front page of a duplex sheet delivered, the back side is
+// current and scanning is no longer marked: ending the session must still
+// finish the page (and drain what the device holds) before the close.
+TEST_F(ScanTest, FinishingTheSessionAfterTheFrontPageOfADuplexSheetFinishesIt) {
+    for (auto composition : {SimScanner::kAlternateBlocks, SimScanner::kInterleavedLines, SimScanner::kFrontThenBack,
+                             SimScanner::kOddLinesBackFirst}) {
+        SimScanner device;
+        device.mailbox[0] = 1;
+        device.composition = composition;
+        device.sheets.push_back({40, 40});
+        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        ScanSetup s;
+        s.option = 2;
+        ASSERT_TRUE(Configure(fe, s));
+        Page front = ReadEscPage(fe, 200);
+        ASSERT_TRUE(front.ok) << composition;
+        device.transcript.clear();
+        fe.fini();
+        const std::string ops = device.opsText();
+        const size_t finish = ops.find("20/7 "), close = ops.find("20/46");
+        EXPECT_NE(finish, std::string::npos) << composition << ": " << ops;
+        EXPECT_NE(close, std::string::npos) << composition << ": " << ops;
+        EXPECT_LT(finish, close) << composition << ": " << ops;
+        EXPECT_TRUE(device.errors.empty()) << composition << ::testing::PrintToString(device.errors);
+    }
+    initialised = false;
+    EXPECT_TRUE(fe.problems.empty()) << ::testing::PrintToString(fe.problems);
 }
 
 // A business card (2 x 3.5 in) at 300 dpi matches a standard size.

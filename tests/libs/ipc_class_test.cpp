@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <vector>
 
 #include "IPCClass.h"
@@ -121,6 +123,14 @@ TEST(IpcSizeRules, AreaClassAndOption) {
     EXPECT_EQ(IPCClass::GetOptionType(p), 4);
     p.lWidth = 460;
     EXPECT_EQ(IPCClass::GetOptionType(p), 5);
+    // Resolutions whose 39 mm lie beyond any width: wider than every page,
+    // or (negative) narrower than an empty one.
+    p.lResolution = LONG_MAX;
+    p.lWidth = LONG_MAX - 1;
+    EXPECT_EQ(IPCClass::GetOptionType(p), 5);
+    p.lResolution = LONG_MIN;
+    p.lWidth = 0;
+    EXPECT_EQ(IPCClass::GetOptionType(p), 4);
     EXPECT_EQ(IPCClass::GetInitAreaClass(4.0, 9.0), 3);
     EXPECT_EQ(IPCClass::GetInitAreaClass(8.5, 11.7), 0);
     EXPECT_EQ(IPCClass::GetInitAreaClass(1.9, 1.75), 5);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -113,6 +114,82 @@ TEST(SetMargin, RotatedNearTheEdgeStaysOnTheImage) {
     // The rectangle grew by the kept margins on the right and at the top.
     EXPECT_GE(loc.lRectWidth, rectW + 20);
     EXPECT_GE(loc.lRectHeight, rectH + 20);
+}
+
+// A 200 x 100 rectangle turned the other way: angle -atan(3/4), so sin =
+// -0.6 and cos = 0.8. With its bounding box at (left 100, top 100) its top
+// side runs from TL (100, 220) to TR (260, 100), so lOffsetY = 120 and the
+// box is 220 x 200; BL = TL + 100 (0.6, 0.8) = (160, 300), BR = (320, 180).
+// At 254 dpi the margins top 1.1, bottom 2.1, left 0.7, right 1.4 mm are
+// 11, 21, 7 and 14 pixels, and each corner moves out along the sides,
+// u = (0.8, -0.6) along the top and v = (0.6, 0.8) down:
+//   TL' = TL - 7u - 11v = (87.8, 215.4)    TR' = TR + 14u - 11v = (264.6, 82.8)
+//   BL' = BL - 7u + 21v = (167.0, 321.0)   BR' = BR + 14u + 21v = (343.8, 188.4)
+// The rectangle becomes 221 wide; its offset TL'.y - TR'.y = 132.6 is
+// rounded up to 133 (the clip asks for it) and the height loses that
+// fraction: 100 + trunc(32 - 0.6) = 131.
+LOCATION_DATA TurnedBack(long top, long left) {
+    LOCATION_DATA l{};
+    l.dAngle = -std::atan(0.75);
+    l.lTop = top;
+    l.lLeft = left;
+    l.lWidth = 220;
+    l.lHeight = 200;
+    l.lRectWidth = 200;
+    l.lRectHeight = 100;
+    l.lOffsetY = 120;
+    return l;
+}
+
+TEST(SetMargin, NegativeAngleMovesEveryCornerOutAlongItsSides) {
+    LOCATION_DATA loc = TurnedBack(100, 100);
+    MYMARGINRECT margins{1.1, 2.1, 0.7, 1.4}, effective{};
+    ASSERT_EQ(IPC_SetMargin(&loc, &margins, &effective, 254, 1000, 1000, true), IPC_SUCCESS);
+    EXPECT_DOUBLE_EQ(effective.dTop, 1.1);
+    EXPECT_DOUBLE_EQ(effective.dBottom, 2.1);
+    EXPECT_DOUBLE_EQ(effective.dLeft, 0.7);
+    EXPECT_DOUBLE_EQ(effective.dRight, 1.4);
+    EXPECT_LT(loc.dAngle, 0.0);
+    EXPECT_EQ(loc.lRectWidth, 221);
+    EXPECT_EQ(loc.lRectHeight, 131);
+    EXPECT_EQ(loc.lOffsetY, 133);
+    EXPECT_EQ(loc.lOffsetX, 0);
+    T_D4Rect corners;
+    CLocationUtility::LocationToRectangle(&corners, &loc);
+    // P0 to P3 of a turned-back location: TL on the left side of the box,
+    // TR on its top, BL on its bottom, BR on its right. The box's sides are
+    // whole pixels, so each corner lies within a pixel and a half.
+    const double want[4][2] = {{87.8, 215.4}, {264.6, 82.8}, {167.0, 321.0}, {343.8, 188.4}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners.P[i].x, want[i][0], 1.5) << "corner " << i;
+        EXPECT_NEAR(corners.P[i].y, want[i][1], 1.5) << "corner " << i;
+    }
+}
+
+// A corner already past the image drops the two margins that meet there:
+// for a turned-back location the top corner is TR (top and right margins),
+// the left corner TL (left and top).
+TEST(SetMargin, NegativeAngleDropsTheMarginsAtACornerAlreadyOut) {
+    struct Case {
+        const char *name;
+        long top, left;
+        double wantTop, wantBottom, wantLeft, wantRight;
+    } cases[] = {{"top_corner_out", -3, 100, 0, 2.1, 0.7, 0},
+                 {"left_corner_out", 100, -4, 0, 2.1, 0, 1.4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LOCATION_DATA loc = TurnedBack(c.top, c.left);
+        MYMARGINRECT margins{1.1, 2.1, 0.7, 1.4}, effective{};
+        ASSERT_EQ(IPC_SetMargin(&loc, &margins, &effective, 254, 1000, 1000, true), IPC_SUCCESS);
+        EXPECT_DOUBLE_EQ(effective.dTop, c.wantTop);
+        EXPECT_DOUBLE_EQ(effective.dBottom, c.wantBottom);
+        EXPECT_DOUBLE_EQ(effective.dLeft, c.wantLeft);
+        EXPECT_DOUBLE_EQ(effective.dRight, c.wantRight);
+        // The bottom corner BL moved by the kept margins only: down by
+        // 21 * 0.8 = 16.8, and by the left margin 7 * 0.6 = 4.2 when kept.
+        const double blY = c.top + 200 + 16.8 + (c.wantLeft > 0 ? 4.2 : 0);
+        EXPECT_NEAR(loc.lTop + loc.lHeight, std::min(blY, 1000.0), 2.0);
+    }
 }
 
 TEST(SetMargin, CrossingOfLines) {

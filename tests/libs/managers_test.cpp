@@ -155,6 +155,17 @@ TEST(NegativeSimulation, ColourTablesOnBgrPixels) {
     image.wDataType = 3;
     EXPECT_EQ(probe.Run(&cc, &image, square, 1), 1);
     EXPECT_EQ(cc, DTR_CC_BAD_VALUE);
+
+    // Exponent -1: entry 0 is 255 * 0^-1, infinite, and entry 128 is
+    // 255 * 255 / 128 = 508; both are held at 255.
+    const double inverse[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+    uint8_t dark[3] = {0, 128, 0};
+    image.pImage = dark;
+    image.wDataType = 0;
+    ASSERT_EQ(probe.Run(&cc, &image, inverse, 1), 0);
+    EXPECT_EQ(dark[0], 255);
+    EXPECT_EQ(dark[1], 255);
+    EXPECT_EQ(dark[2], 255);
 }
 
 TEST(CalcMargin, CustomMarginsAreUsedUnchanged) {

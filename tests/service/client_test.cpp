@@ -1,6 +1,8 @@
-// The client end: starting the service, running a job, stopping it. A fake
-// service that returns an empty image is this test program itself, started
-// with KV_FAKE_SERVICE set.
+// The client end: starting the service, running a job, stopping it. Fake
+// services are this test program itself, started with KV_FAKE_SERVICE set:
+// "empty" returns an empty image, "slow" answers an image only after 1.5 s,
+// "dies" ends when it is sent an image. With KV_FAKE_LOG set a fake notes
+// the operation of every request it takes in that file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,12 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,11 +146,80 @@ TEST(RunJob, EmptyImageFromTheServiceKeepsTheCallersImage) {
     close_service(h);
 }
 
+// A job whose reply does not come in time loses the handle: the replies
+// still owed arrive later and must not be read as the next job's.
+TEST(RunJob, AfterATimeOutLaterJobsFailAtOnceWithoutTouchingTheStream) {
+    const std::string log = testing::TempDir() + "/slow.log";
+    std::remove(log.c_str());
+    ::setenv("KV_FAKE_SERVICE", "slow", 1);
+    ::setenv("KV_FAKE_LOG", log.c_str(), 1);
+    int error = -1;
+    ClientHandle *h = start_service(self_path.c_str(), nullptr, &error);
+    ::unsetenv("KV_FAKE_SERVICE");
+    ::unsetenv("KV_FAKE_LOG");
+    ASSERT_NE(h, nullptr) << error;
+    timeval short_wait{0, 500000};  // the client end's 30 s, shortened for the test
+    ASSERT_EQ(::setsockopt(h->socket, SOL_SOCKET, SO_RCVTIMEO, &short_wait, sizeof short_wait), 0);
+
+    ParameterBlock b = block_for(8, 4);
+    ImageGeometry g{};
+    std::memcpy(&g, &b, sizeof g);
+    void *image = std::malloc(32);
+    void *original = image;
+    std::memset(image, 0x5A, 32);
+    run_job(h, MODE_DESKEW, &b, &g, &image);
+    EXPECT_EQ(image, original);
+    EXPECT_EQ(g.lines, 4u);
+    EXPECT_TRUE(h->lost);
+
+    // The late replies of the first job come while the second one runs.
+    auto start = std::chrono::steady_clock::now();
+    run_job(h, MODE_DESKEW, &b, &g, &image);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(waited, 0.25) << "a lost handle fails at once";
+    EXPECT_EQ(image, original);
+    EXPECT_EQ(static_cast<uint8_t *>(image)[31], 0x5A);
+    EXPECT_EQ(g.lines, 4u);
+    EXPECT_EQ(g.bytes_per_line, 8u);
+    std::free(image);
+
+    ::usleep(1500000);  // the fake has answered by now
+    std::ifstream in(log);
+    std::string taken((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(taken, "1\n3\n4\n") << "the first job's open, block and image, and nothing after";
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left()) << "the child has been stopped";
+}
+
+TEST(RunJob, ServiceThatEndsWithThePageLosesTheHandle) {
+    ::setenv("KV_FAKE_SERVICE", "dies", 1);
+    int error = -1;
+    ClientHandle *h = start_service(self_path.c_str(), nullptr, &error);
+    ::unsetenv("KV_FAKE_SERVICE");
+    ASSERT_NE(h, nullptr) << error;
+    ParameterBlock b = block_for(8, 4);
+    ImageGeometry g{};
+    std::memcpy(&g, &b, sizeof g);
+    void *image = std::malloc(32);
+    void *original = image;
+    std::memset(image, 0x5A, 32);
+    run_job(h, MODE_LOCATE, &b, &g, &image);
+    EXPECT_EQ(image, original);
+    EXPECT_EQ(static_cast<uint8_t *>(image)[0], 0x5A);
+    EXPECT_TRUE(h->lost);
+    run_job(h, MODE_LOCATE, &b, &g, &image);
+    EXPECT_EQ(image, original);
+    std::free(image);
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left());
+}
+
 TEST(CloseService, NullHandle) { EXPECT_EQ(close_service(nullptr), nullptr); }
 
-// A service that accepts every request and answers images with a block
-// whose geometry is empty and no image rows.
-int fake_service() {
+// A service that accepts every request and answers images by its kind:
+// "empty" with a block whose geometry is empty and no image rows, "slow"
+// with a 2 x 4 image after 1.5 s, "dies" by ending the process.
+int fake_service(const std::string &kind) {
     int listening = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -156,6 +230,8 @@ int fake_service() {
         return 1;
     std::printf("%d\n", ntohs(address.sin_port));
     std::fflush(stdout);
+    const char *log_path = std::getenv("KV_FAKE_LOG");
+    FILE *log = log_path ? std::fopen(log_path, "w") : nullptr;
     for (;;) {
         int c = ::accept(listening, nullptr, nullptr);
         if (c < 0) return 1;
@@ -168,10 +244,23 @@ int fake_service() {
                 std::free(body);
                 break;
             }
+            if (log) {
+                std::fprintf(log, "%d\n", flags & 0x0F);
+                std::fflush(log);
+            }
             if ((flags & 0x0F) == OP_IMAGE) {
+                if (kind == "dies") ::_exit(0);
                 ParameterBlock b{};
+                std::vector<uint8_t> rows;
+                if (kind == "slow") {
+                    ::usleep(1500000);
+                    b.bytes_per_line = 4;
+                    b.pixels_per_line = 4;
+                    b.lines = 2;
+                    rows.assign(8, 0xEE);
+                }
                 send_message(c, id, 0, sizeof b, &b);
-                send_message(c, id, 0, 0, nullptr);
+                send_message(c, id, 0, rows.size(), rows.data());
             } else {
                 send_message(c, id, 0, 0, nullptr);
             }
@@ -184,7 +273,7 @@ int fake_service() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (const char *fake = std::getenv("KV_FAKE_SERVICE"); fake && std::strcmp(fake, "empty") == 0) return fake_service();
+    if (const char *fake = std::getenv("KV_FAKE_SERVICE")) return fake_service(fake);
     char path[4096];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (n > 0) self_path.assign(path, std::size_t(n));

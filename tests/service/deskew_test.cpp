@@ -94,6 +94,27 @@ TEST_F(DeskewEndToEnd, TextLinesComeBackLevelInTheSameSize) {
     }
 }
 
+// A 1-bit page reaches the estimator with its ink as the marks: a few ruled
+// lines give too few segments to vote, and the strokes that are followed
+// must be the lines, not the paper between them.
+TEST_F(DeskewEndToEnd, OneBitRuledPagesAreMeasuredByTheirLines) {
+    for (double angle : {3.0, -6.0}) {
+        SCOPED_TRACE(angle);
+        TextPageSpec drawing;
+        drawing.dpi = 200;
+        drawing.format = TextPageFormat::Bits1;
+        drawing.content = TextPageContent::RuledLines;
+        drawing.angle_deg = angle;
+        TextPageImage page = draw_text_page(drawing);
+        Result r = run_page(service.port(), block_for(page, drawing.dpi), page.data);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.image.size(), uint64_t(r.block.lines) * r.block.bytes_per_line);
+        EXPECT_FALSE(r.image == page.data) << "the page was turned";
+        // The strokes measure to a tenth of a degree, the residual to 0.05.
+        EXPECT_NEAR(residual_angle(r), 0.0, 0.2);
+    }
+}
+
 TEST_F(DeskewEndToEnd, ColourByteOrderIsKept) {
     TextPageSpec drawing;
     drawing.format = TextPageFormat::RGB24;

@@ -1,7 +1,9 @@
 // The example program as a user runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -59,6 +61,34 @@ TEST(KvdipRun, ServiceThatCannotStartFailsWithAMessage) {
     Result r = run("--service /nonexistent/kvdip " + temp("page.pnm") + " " + temp("out.pnm"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("could not be started"), std::string::npos) << r.output;
+}
+
+// The client test program stands in for a service that ends as soon as it
+// is sent the page; a page the real service refuses still comes back.
+TEST(KvdipRun, ServiceThatEndsWithThePageFailsButARefusedPageComesBack) {
+    PageSpec drawing;
+    drawing.dpi = 50;
+    Page page = draw_page(drawing);
+    std::string error, in = temp("page.pnm"), out = temp("lost.pnm");
+    ASSERT_TRUE(write_pnm(in, 5, page.width, page.height, page.stride, page.data.data(), error));
+    std::remove(out.c_str());
+    ::setenv("KV_FAKE_SERVICE", "dies", 1);
+    Result r = run(std::string("--service ") + FAKE_SERVICE_PATH + " " + in + " " + out);
+    ::unsetenv("KV_FAKE_SERVICE");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("stopped answering"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("page written"), std::string::npos) << r.output;
+    PnmImage back;
+    EXPECT_FALSE(read_pnm(out, back, error)) << "no page is written";
+
+    // Mode 16 refuses more than 600 dpi: the page as it was sent, exit 0.
+    std::string refused = temp("refused.pnm");
+    r = run("--mode 16 --dpi 601 " + in + " " + refused);
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(read_pnm(refused, back, error)) << error;
+    EXPECT_EQ(back.width, page.width);
+    EXPECT_EQ(back.height, page.height);
+    EXPECT_EQ(back.pixels, page.data);
 }
 
 TEST(KvdipRun, BadOptionsAreRefused) {

@@ -1,10 +1,12 @@
 /* A stand-in for the detection libraries, as the wrapper tests need it:
  * four of the five first-generation names (IPC_CRClose is missing) and two
- * DTR_* names that count their calls. */
+ * DTR_* names that count their calls (initialisation also notes the model
+ * id it was given). */
 #include <stdint.h>
 
 int standin_initialize_calls = 0;
 int standin_location_calls = 0;
+unsigned long standin_last_model = 0xFFFF;
 
 uint16_t IPC_GetVersion(void) { return 1074; }
 uint16_t IPC_SKInit(int type, uint8_t bits, void *location, void **out) {
@@ -19,7 +21,7 @@ uint16_t IPC_CRInit(long a, long b, long c, double d, double e, void **out) {
     return 0;
 }
 uint16_t DTR_Initialize(uint16_t *cc, unsigned long model) {
-    (void)model;
+    standin_last_model = model;
     ++standin_initialize_calls;
     *cc = 0;
     return 0;

@@ -2,10 +2,15 @@
 // IPC_CRClose and most DTR_* names.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "DetectionWrappers.h"
+#include "Session.h"
 
 extern "C" int standin_initialize_calls;
 extern "C" int standin_location_calls;
+extern "C" unsigned long standin_last_model;
 
 namespace {
 
@@ -78,6 +83,36 @@ TEST(Wrappers, SecondGenerationCallsAreBoundPerCall) {
     }
     FreeLibrary(g_hInst);
     g_hInst = nullptr;
+}
+
+// A session's model name picks the model id that document location
+// initialises the library with; a name the table lacks gives 0, which
+// still reaches the library.
+TEST(Wrappers, TheModelNameOfTheBlockSelectsTheModelId) {
+    struct Case {
+        const char *name;
+        unsigned long id;
+    } cases[] = {{"QL-310", 148}, {"QL-210", 149}, {"", 0}, {"QL-999", 0}, {"ql-310", 0}, {"QL-3100", 0}};
+    for (const Case &c : cases) {
+        kvdip::service session;
+        ParameterBlock block{};
+        block.bytes_per_line = block.pixels_per_line = 8;
+        block.lines = 4;
+        block.bits_per_sample = 8;
+        block.x_resolution = block.y_resolution = 100;
+        std::strncpy(block.model_name, c.name, sizeof block.model_name - 1);
+        void *body = &block;
+        uint64_t size = sizeof block;
+        ASSERT_EQ(session.process(MODE_LOCATE | OP_PARAMETERS, &body, &size), 0);
+        std::vector<uint8_t> page(32, 200);
+        body = page.data();
+        size = page.size();
+        const int before = standin_initialize_calls;
+        standin_last_model = 0xFFFF;
+        ASSERT_EQ(session.process(MODE_LOCATE | OP_IMAGE, &body, &size), 0) << c.name;
+        EXPECT_EQ(standin_initialize_calls, before + 1) << c.name;
+        EXPECT_EQ(standin_last_model, c.id) << c.name;
+    }
 }
 
 TEST(Wrappers, WithoutTheServiceHandleTheSecondGenerationCannotLoad) {

@@ -317,6 +317,9 @@ void SimScanner::makeBlock() {
     if (composition == kInterleavedLines && fr > 0 && br > 0) {
         side = 1;
         lines = 2 * std::min({fr, br, blockLines / 2});
+    } else if (composition == kOddLinesBackFirst && fr > 0 && br > 0) {
+        side = 2;
+        lines = 2 * std::min({fr, br - 1, (blockLines - 1) / 2}) + 1;
     } else {
         bool back;
         if (composition == kAlternateBlocks)
@@ -339,6 +342,8 @@ void SimScanner::makeBlock() {
     for (uint32_t i = 0; i < lines; ++i) {
         if (side == 1) {
             pushLine(i % 2 == 0 ? 0 : 1, (i % 2 == 0) ? sentFront_++ : sentBack_++);
+        } else if (side == 2) {
+            pushLine(i % 2 == 0 ? 1 : 0, (i % 2 == 0) ? sentBack_++ : sentFront_++);
         } else if (side == 3) {
             pushLine(1, sentBack_++);
         } else {

@@ -68,7 +68,10 @@ public:
     std::vector<const Packet *> packets(uint8_t op, uint8_t sub) const;
 
     // Scanning.
-    enum Composition { kAlternateBlocks, kInterleavedLines, kFrontThenBack };
+    // kOddLinesBackFirst sends blocks of side byte 2 with odd line counts
+    // (a back line first, so one back line more than front lines) while
+    // both sides have lines left.
+    enum Composition { kAlternateBlocks, kInterleavedLines, kFrontThenBack, kOddLinesBackFirst };
     struct Sheet {
         uint32_t frontLines = 0, backLines = 0;
         uint32_t code = 0;         // code of the block that carries it

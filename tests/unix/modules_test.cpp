@@ -40,15 +40,21 @@ TEST(Modules, MissingNameIsNullAndOneLineOnStandardError) {
 }
 
 TEST(Modules, LoadAndFreeStayBalanced) {
-    // Handles of the global scope stay valid whatever FreeLibrary does.
+    // Handles of the global scope stay valid whatever FreeLibrary does, even
+    // once the last reference has been released.
     HMODULE a = LoadLibrary(nullptr);
     HMODULE b = LoadLibrary("x");
     EXPECT_EQ(FreeLibrary(a), 1);
     EXPECT_NE(GetProcAddress(b, "kv_probe_owner"), nullptr);
     EXPECT_EQ(FreeLibrary(b), 1);
+    auto owner = reinterpret_cast<Probe>(GetProcAddress(b, "kv_probe_owner"));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner(), 1);
+    EXPECT_NE(GetProcAddress(a, "kv_probe_second_only"), nullptr);
     HMODULE c = LoadLibrary(nullptr);
     EXPECT_NE(GetProcAddress(c, "kv_probe_first_only"), nullptr);
     FreeLibrary(c);
+    EXPECT_NE(GetProcAddress(c, "kv_probe_first_only"), nullptr);
 }
 
 TEST(Modules, ModuleFileNameAndItsTruncation) {

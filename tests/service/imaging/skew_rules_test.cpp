@@ -1,12 +1,13 @@
 // The estimator's rules on small drawn fixtures: the 20-segment switch to
-// the stroke method, specks that never vote, the tie and narrow-search
-// rules of the vote, the work area's blocks, the 16-bit limits and the
-// import of 1-bit bitmaps.
+// the stroke method, specks that never vote, the segment filters on each
+// side of their limits, the tie and narrow-search rules of the vote, the
+// work area's blocks, the 16-bit limits and the import of 1-bit bitmaps.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "LineSkew.h"
@@ -143,6 +144,100 @@ TEST(SegmentFilters, FramesFullOfThinStrokesAreDropped) {
         }
         HGLOBAL dib = bitmap_of(ink);
         EXPECT_EQ(analyse(dib), c.analysed) << c.strokes << " strokes";
+        GlobalFree(dib);
+    }
+}
+
+// Each filter limit, seen through the 20-segment switch: 19 squares of
+// side 12 in a row (at 2 degrees) vote only when one more segment
+// survives, so a drawn candidate is kept when the analysis gives an angle
+// and dropped when it gives none. The page is 1400 x 800: the edge bands
+// are a tenth of the height (80 rows) and a twentieth of the width (70
+// columns). At 200 dpi the size limit L is 200 / 40 = 5, the shape limit M
+// 200 * 6 / 10 = 120 and the thin limit T 200 / 100 = 2; at 400 dpi L is 10.
+struct FilterCase {
+    const char *name;
+    uint32_t dpi;
+    int left, top, width, height;  // a solid candidate
+    bool kept;
+};
+
+void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.name; }
+
+class FilterLimit : public testing::TestWithParam<FilterCase> {};
+
+Ink nineteen_voters() {
+    Ink ink(800, std::vector<bool>(1400, false));
+    std::vector<std::pair<int, int>> corners;
+    for (int i = 0; i < 19; ++i) {
+        const int left = 100 + 60 * i;
+        corners.emplace_back(left, 300 + int(std::ceil((left + 5) * vote_tan(20))) - 5);
+    }
+    add_squares(ink, 12, corners);
+    return ink;
+}
+
+TEST_P(FilterLimit, KeepsOneSideOfTheLimitAndDropsTheOther) {
+    const FilterCase &c = GetParam();
+    Ink ink = nineteen_voters();
+    for (int y = c.top; y < c.top + c.height; ++y)
+        for (int x = c.left; x < c.left + c.width; ++x) ink[y][x] = true;
+    HGLOBAL dib = bitmap_of(ink);
+    fixture::set_dpi(dib, c.dpi);
+    const int16_t v = analyse(dib);
+    if (c.kept)
+        EXPECT_NE(v, kNoSkewEstimate);
+    else
+        EXPECT_EQ(v, kNoSkewEstimate);
+    GlobalFree(dib);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, FilterLimit,
+    testing::Values(
+        // Smaller than L both ways is dropped; L wide is kept.
+        FilterCase{"below_size_limit", 400, 700, 600, 9, 9, false},
+        FilterCase{"at_size_limit", 400, 700, 600, 10, 9, true},
+        // On the top or bottom edge, up to a tenth of the height is dropped.
+        FilterCase{"top_band", 200, 1250, 0, 12, 80, false},
+        FilterCase{"past_top_band", 200, 1250, 0, 12, 81, true},
+        FilterCase{"bottom_band", 200, 1250, 720, 12, 80, false},
+        FilterCase{"past_bottom_band", 200, 1250, 719, 12, 81, true},
+        // On the left or right edge, up to a twentieth of the width.
+        FilterCase{"left_band", 200, 0, 600, 70, 12, false},
+        FilterCase{"past_left_band", 200, 0, 600, 71, 12, true},
+        FilterCase{"right_band", 200, 1330, 600, 70, 12, false},
+        FilterCase{"past_right_band", 200, 1329, 600, 71, 12, true},
+        // Both sides beyond M are rejected; one side at M is not.
+        FilterCase{"both_sides_past_shape_limit", 200, 1230, 480, 121, 121, false},
+        FilterCase{"one_side_at_shape_limit", 200, 1230, 480, 121, 120, true},
+        // Side ratio (integer division) 20 is kept, 21 rejected.
+        FilterCase{"ratio_20", 200, 700, 600, 62, 3, true},
+        FilterCase{"ratio_21", 200, 700, 600, 63, 3, false},
+        // A side of at most T is kept whatever the ratio.
+        FilterCase{"thin_limit", 200, 700, 600, 100, 2, true},
+        FilterCase{"past_thin_limit", 200, 700, 600, 100, 3, false}),
+    [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
+
+// The long-side flag (one side beyond M) makes a segment a frame whose
+// enclosed marks are judged: a 1-pixel outline 121 x 60 (itself sparse, so
+// it does not vote) around one square and six thin strokes (more than five
+// strokes per square) loses the square, and the 19 voters give no angle;
+// at 120 x 60 it has no flag and the square votes as the 20th.
+TEST(SegmentFilters, LongSideFlagMakesASegmentJudgeWhatItEncloses) {
+    for (int width : {121, 120}) {
+        Ink ink = nineteen_voters();
+        const int left = 1200, top = 450, height = 60;
+        for (int x = left; x < left + width; ++x) ink[top][x] = ink[top + height - 1][x] = true;
+        for (int y = top; y < top + height; ++y) ink[y][left] = ink[y][left + width - 1] = true;
+        add_squares(ink, 12, {{1210, 465}});
+        for (int k = 0; k < 6; ++k)
+            for (int i = 0; i < 8; ++i) ink[470 + i][1240 + 12 * k + i] = true;
+        HGLOBAL dib = bitmap_of(ink);
+        if (width == 121)
+            EXPECT_EQ(analyse(dib), kNoSkewEstimate) << width;
+        else
+            EXPECT_NE(analyse(dib), kNoSkewEstimate) << width;
         GlobalFree(dib);
     }
 }
