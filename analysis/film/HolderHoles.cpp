@@ -114,6 +114,8 @@ short CFAR::AnalysHoleJudge(short *starts, short *ends, HOLE_DATA *candidate, sh
     if (!starts || !ends || !candidate || count < 0) return -1;
     if (count > FAR_HOLE_SLOTS) count = FAR_HOLE_SLOTS;
     if (candidate[0].lRow != -1) {
+        // Without a resolution no distance can be told: take the runs as moved.
+        if (m_FilmData.lResolution <= 0) return -1;
         const double toTenths = 25.4 / static_cast<double>(m_FilmData.lResolution) * 10.0;
         for (short k = 0; k < count; ++k) {
             const double centre = (starts[k] * toTenths + ends[k] * toTenths) / 2.0;
