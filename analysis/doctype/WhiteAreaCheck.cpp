@@ -1,0 +1,153 @@
+// WhiteAreaCheck.cpp - the three measurements of the white-area holder
+// check on one rectangle: how many pixels lie near the white and the black
+// level it shows, whether the white pixels form the edges of a holder
+// window, and whether a rectangle is uniformly black.
+//
+// Entry points: ReflectiveCheck::CheckWhiteArea, CheckWhiteAreaEdge,
+// CheckBlackArea.
+//
+// Pixels of a rectangle that lie outside the preview read as level 0: they
+// are counted arithmetically, never read.
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "DocTypePixels.h"
+#include "windows.h"
+
+using namespace doctype;
+
+namespace {
+
+// Pixels of hist whose level lies within centre +- spread, clipped to 0..255.
+long CountNear(const long *hist, int centre, int spread) {
+    long n = 0;
+    for (int v = std::max(centre - spread, 0); v <= std::min(centre + spread, 255); ++v) n += hist[v];
+    return n;
+}
+
+// The falls of a band profile, each after a rise (the first needs none).
+long CountEvents(const long *p, long length) {
+    long events = 0;
+    bool armed = true;
+    for (long j = 0; j + 2 < length; ++j) {
+        const long d = p[j] - p[j + 2];
+        if (d < -5) {
+            armed = true;
+        } else if (d >= 6 && armed) {
+            ++events;
+            armed = false;
+        }
+    }
+    return events;
+}
+
+}  // namespace
+
+long ReflectiveCheck::CheckWhiteArea(Wrapper &w, MYRECT r, unsigned char *white, unsigned char *black,
+                                     long maxWhite, long minWhite, long &result) {
+    result = -1;
+    if (!w.m_bReadable) return 2;
+    // Green levels of the whole rectangle; levels 100 to 255 make the white
+    // histogram, 0 to 40 the black one.
+    long *hist = static_cast<long *>(GlobalAlloc(GHND, 256 * sizeof(long)));
+    if (!hist) return 1;
+    const long area = AreaOf(r);
+    if (area > 0) {
+        const long inside = AddHistogram(w, r.lTop, r.lBottom, r.lLeft, r.lRight, Level::Green, hist);
+        hist[0] += area - inside;
+    }
+    int whiteLevel = 100, blackLevel = 0;
+    for (int v = 100; v <= 255; ++v)
+        if (hist[v] > hist[whiteLevel]) whiteLevel = v;
+    for (int v = 0; v <= 40; ++v)
+        if (hist[v] > hist[blackLevel]) blackLevel = v;
+    if (white) *white = static_cast<unsigned char>(whiteLevel);
+    if (black) *black = static_cast<unsigned char>(blackLevel);
+    const long c1 = CountNear(hist, whiteLevel, 15);
+    const long c2 = CountNear(hist, blackLevel, 15);
+    GlobalFree(hist);
+
+    const double a = static_cast<double>(area);
+    const double v1 = static_cast<double>(c1), v2 = static_cast<double>(c2);
+    if (minWhite <= c1 && c1 <= maxWhite && std::trunc(0.8 * (a - static_cast<double>(maxWhite))) <= v2 &&
+        v2 <= std::trunc(1.2 * (a - static_cast<double>(minWhite)))) {
+        result = 1;
+    } else {
+        const double lo = std::trunc(0.3 * a), hi = std::trunc(0.7 * a);
+        result = (lo < v1 && v1 < hi && lo < v2 && v2 < hi) ? -1 : 0;
+    }
+    return 0;
+}
+
+long ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char level, long &result) {
+    result = -1;
+    if (!w.m_bReadable) return 2;
+    if (AreaOf(r) == 0) return 0;
+    const long W = r.lRight - r.lLeft, H = r.lBottom - r.lTop;
+    if (W < 2 || H < 2) return 0;
+    const int lo = std::max(level - 15, 0), hi = std::min(level + 15, 255);
+    // Outside pixels read 0, which lies in the band only near black.
+    const long zero = lo == 0 ? 1 : 0;
+
+    // Band pixels per row in the left and right halves, per column in the
+    // top and bottom halves.
+    long *rowLeft = new (std::nothrow) long[H];
+    long *rowRight = new (std::nothrow) long[H];
+    long *colTop = new (std::nothrow) long[W];
+    long *colBottom = new (std::nothrow) long[W];
+    long status = 1;
+    if (rowLeft && rowRight && colTop && colBottom) {
+        const long halfW = W / 2, halfH = H / 2;
+        std::fill(rowLeft, rowLeft + H, zero * halfW);
+        std::fill(rowRight, rowRight + H, zero * halfW);
+        std::fill(colTop, colTop + W, zero * halfH);
+        std::fill(colBottom, colBottom + W, zero * halfH);
+        const Span rows = ClampSpan(r.lTop, r.lBottom, w.m_lHeight);
+        const Span cols = ClampSpan(r.lLeft, r.lRight, w.m_lWidth);
+        for (long y = rows.from; y < rows.to; ++y) {
+            const uint8_t *row = RowOf(w, y);
+            const long j = y - r.lTop;
+            const bool top = j < halfH, bottom = j >= H - halfH;
+            for (long x = cols.from; x < cols.to; ++x) {
+                const int g = GreenAt(w, row, x);
+                // Each inside pixel replaces the level-0 reading assumed above.
+                const long add = (g >= lo && g <= hi ? 1 : 0) - zero;
+                if (add == 0) continue;
+                const long i = x - r.lLeft;
+                if (i < halfW) rowLeft[j] += add;
+                if (i >= W - halfW) rowRight[j] += add;
+                if (top) colTop[i] += add;
+                if (bottom) colBottom[i] += add;
+            }
+        }
+        const long R = std::max(CountEvents(rowLeft, H), CountEvents(rowRight, H));
+        const long C = std::max(CountEvents(colTop, W), CountEvents(colBottom, W));
+        if (C == 2)
+            result = (W > H && R == 1) ? 1 : (R < 2 ? 0 : -1);
+        else if (C == 1 && W <= H && R == 2)
+            result = 1;
+        else
+            result = (R < 2 || C < 2) ? 0 : -1;
+        status = 0;
+    }
+    delete[] rowLeft;
+    delete[] rowRight;
+    delete[] colTop;
+    delete[] colBottom;
+    return status;
+}
+
+long ReflectiveCheck::CheckBlackArea(Wrapper &w, MYRECT r, unsigned char level, long &result) {
+    result = 0;
+    if (!w.m_bReadable) return 2;
+    const long area = AreaOf(r);
+    if (area == 0) return 0;
+    long hist[256] = {};
+    const long inside = AddHistogram(w, r.lTop, r.lBottom, r.lLeft, r.lRight, Level::Luma, hist);
+    hist[0] += area - inside;
+    const long n = CountNear(hist, level, 10);
+    result = static_cast<double>(n) > std::trunc(0.9 * static_cast<double>(area)) ? 1 : 0;
+    return 0;
+}
