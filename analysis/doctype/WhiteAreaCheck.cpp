@@ -27,11 +27,24 @@ long CountNear(const long *hist, int centre, int spread) {
     return n;
 }
 
+// A band profile of which only the part on the preview, [from, to), is
+// stored; off the preview every entry has the same value.
+struct Profile {
+    long length;
+    long from, to;
+    long outside;
+    long *inside;
+    long operator[](long j) const { return j >= from && j < to ? inside[j - from] : outside; }
+};
+
 // The falls of a band profile, each after a rise (the first needs none).
-long CountEvents(const long *p, long length) {
+// Where the profile is constant nothing happens, so only the stretch that
+// touches the stored part is scanned.
+long CountEvents(const Profile &p) {
     long events = 0;
     bool armed = true;
-    for (long j = 0; j + 2 < length; ++j) {
+    const long end = std::min(p.length - 2, p.to);
+    for (long j = std::max(0L, p.from - 2); j < end; ++j) {
         const long d = p[j] - p[j + 2];
         if (d < -5) {
             armed = true;
@@ -92,20 +105,21 @@ long ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char lev
     const long zero = lo == 0 ? 1 : 0;
 
     // Band pixels per row in the left and right halves, per column in the
-    // top and bottom halves.
-    long *rowLeft = new (std::nothrow) long[H];
-    long *rowRight = new (std::nothrow) long[H];
-    long *colTop = new (std::nothrow) long[W];
-    long *colBottom = new (std::nothrow) long[W];
+    // top and bottom halves; stored for the rows and columns on the preview.
+    const Span rows = ClampSpan(r.lTop, r.lBottom, w.m_lHeight);
+    const Span cols = ClampSpan(r.lLeft, r.lRight, w.m_lWidth);
+    const long nRows = std::max(rows.Size(), 1L), nCols = std::max(cols.Size(), 1L);
+    long *rowLeft = new (std::nothrow) long[nRows];
+    long *rowRight = new (std::nothrow) long[nRows];
+    long *colTop = new (std::nothrow) long[nCols];
+    long *colBottom = new (std::nothrow) long[nCols];
     long status = 1;
     if (rowLeft && rowRight && colTop && colBottom) {
         const long halfW = W / 2, halfH = H / 2;
-        std::fill(rowLeft, rowLeft + H, zero * halfW);
-        std::fill(rowRight, rowRight + H, zero * halfW);
-        std::fill(colTop, colTop + W, zero * halfH);
-        std::fill(colBottom, colBottom + W, zero * halfH);
-        const Span rows = ClampSpan(r.lTop, r.lBottom, w.m_lHeight);
-        const Span cols = ClampSpan(r.lLeft, r.lRight, w.m_lWidth);
+        std::fill(rowLeft, rowLeft + nRows, zero * halfW);
+        std::fill(rowRight, rowRight + nRows, zero * halfW);
+        std::fill(colTop, colTop + nCols, zero * halfH);
+        std::fill(colBottom, colBottom + nCols, zero * halfH);
         for (long y = rows.from; y < rows.to; ++y) {
             const uint8_t *row = RowOf(w, y);
             const long j = y - r.lTop;
@@ -116,14 +130,18 @@ long ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char lev
                 const long add = (g >= lo && g <= hi ? 1 : 0) - zero;
                 if (add == 0) continue;
                 const long i = x - r.lLeft;
-                if (i < halfW) rowLeft[j] += add;
-                if (i >= W - halfW) rowRight[j] += add;
-                if (top) colTop[i] += add;
-                if (bottom) colBottom[i] += add;
+                if (i < halfW) rowLeft[y - rows.from] += add;
+                if (i >= W - halfW) rowRight[y - rows.from] += add;
+                if (top) colTop[x - cols.from] += add;
+                if (bottom) colBottom[x - cols.from] += add;
             }
         }
-        const long R = std::max(CountEvents(rowLeft, H), CountEvents(rowRight, H));
-        const long C = std::max(CountEvents(colTop, W), CountEvents(colBottom, W));
+        const long rowFrom = rows.from - r.lTop, rowTo = rows.to - r.lTop;
+        const long colFrom = cols.from - r.lLeft, colTo = cols.to - r.lLeft;
+        const long R = std::max(CountEvents({H, rowFrom, rowTo, zero * halfW, rowLeft}),
+                                CountEvents({H, rowFrom, rowTo, zero * halfW, rowRight}));
+        const long C = std::max(CountEvents({W, colFrom, colTo, zero * halfH, colTop}),
+                                CountEvents({W, colFrom, colTo, zero * halfH, colBottom}));
         if (C == 2)
             result = (W > H && R == 1) ? 1 : (R < 2 ? 0 : -1);
         else if (C == 1 && W <= H && R == 2)
