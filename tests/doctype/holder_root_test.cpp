@@ -162,4 +162,27 @@ TEST(HolderRoot, ModelsWithoutATableAndBadPreviews) {
     EXPECT_EQ(found, 0);
 }
 
+// The white and black levels are the most common green levels above 99
+// and below 41, the lower one on a tie.
+TEST(HolderRoot, LevelsAreTheMostCommonFirstOnTies) {
+    PreviewCanvas c(40, 40, Grey(60));
+    c.Fill(Rect(0, 10, 0, 30), Rgb{0, 216, 0});   // 300 at 216
+    c.Fill(Rect(10, 20, 0, 30), Rgb{0, 200, 0});  // 300 at 200
+    c.Fill(Rect(20, 25, 0, 20), Rgb{0, 30, 0});   // 100 at 30
+    c.Fill(Rect(25, 30, 0, 20), Rgb{0, 5, 0});    // 100 at 5
+    c.Fill(Rect(30, 32, 0, 20), Rgb{0, 120, 0});  // 40 at 120
+    DETECT_DATA data = c.Data();
+    ReflectiveCheck::Wrapper w(data);
+    ReflectiveCheck check;
+    unsigned char white = 0, black = 0;
+    long result = 9;
+    ASSERT_EQ(check.CheckWhiteArea(w, Rect(0, 40, 0, 40), &white, &black, 851, 474, result), 0);
+    EXPECT_EQ(white, 200);
+    EXPECT_EQ(black, 5);
+    // Nothing light at all: the white level is 100.
+    ASSERT_EQ(check.CheckWhiteArea(w, Rect(20, 30, 0, 20), &white, &black, 851, 474, result), 0);
+    EXPECT_EQ(white, 100);
+    EXPECT_EQ(result, 0);
+}
+
 }  // namespace
