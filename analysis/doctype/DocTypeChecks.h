@@ -112,7 +112,7 @@ public:
         void DeleteData();
         // One byte a pixel, lWidth bytes a row: 255 less the low byte of the
         // Sobel magnitude of the luminance. 0; 1 out of memory.
-        long MakeEdgeData();
+        int32_t MakeEdgeData();
 
         DETECT_DATA *m_pData;
         uint8_t *m_pEdge = nullptr;
@@ -131,31 +131,31 @@ public:
     virtual ~ReflectiveCheck();
 
     // White and black areas: 0; 1 out of memory; 2 no variant table.
-    long CheckHolderRoot(DETECT_DATA &data, int &found, long unit, unsigned long model, long variants);
-    long SetParamA(WHITE_AREA_HOLDER_PARA &p, long model, long variants);
-    long SetParamAAFL(WHITE_AREA_HOLDER_PARA &p, long model, long variants);
-    long CheckHolderA(DETECT_DATA &data, WHITE_AREA_HOLDER_PARA &p, int &found, short &index);
+    int32_t CheckHolderRoot(DETECT_DATA &data, int &found, long unit, unsigned long model, long variants);
+    int32_t SetParamA(WHITE_AREA_HOLDER_PARA &p, long model, long variants);
+    int32_t SetParamAAFL(WHITE_AREA_HOLDER_PARA &p, long model, long variants);
+    int32_t CheckHolderA(DETECT_DATA &data, WHITE_AREA_HOLDER_PARA &p, int &found, short &index);
     // result 1 a white area, -1 uncertain, 0 none.
-    long CheckWhiteArea(Wrapper &w, MYRECT r, unsigned char *white, unsigned char *black, long maxWhite,
+    int32_t CheckWhiteArea(Wrapper &w, MYRECT r, unsigned char *white, unsigned char *black, long maxWhite,
                         long minWhite, long &result);
-    long CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char level, long &result);
-    long CheckBlackArea(Wrapper &w, MYRECT r, unsigned char level, long &result);
+    int32_t CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char level, long &result);
+    int32_t CheckBlackArea(Wrapper &w, MYRECT r, unsigned char level, long &result);
 
     // Brightness-band profile: 0; 1 out of memory.
-    long ContainsHolder(DETECT_DATA &data, HOLDER_PARA &p, int &found);
+    int32_t ContainsHolder(DETECT_DATA &data, HOLDER_PARA &p, int &found);
 
     // Pattern correlation: 0; 1 out of memory; 2 a pattern record that
     // cannot be searched (no pattern, a side below 8, a NaN threshold, a
     // rectangle smaller than the side or beyond kDocTypeMaxSide).
-    long ContainsTPU(DETECT_DATA &data, TPU_INFO &t, int &found);
-    long CheckTPUPattern(Wrapper &w, TPU_INFO &t, int &found);
+    int32_t ContainsTPU(DETECT_DATA &data, TPU_INFO &t, int &found);
+    int32_t CheckTPUPattern(Wrapper &w, TPU_INFO &t, int &found);
 
     // Checks that nothing calls.
-    long ContainsMat(DETECT_DATA &data, NoMatInfo &peaks, int &found);
-    long CheckMat(Wrapper &w, NoMatInfo &peaks, int &found);
-    long CheckTPUWWindow(Wrapper &w, TPU_INFO &t, int &found);
-    long CheckHolderEdge(Wrapper &w, HOLDER_INFO &h, int &found, long &position);
-    long CheckHolderL(Wrapper &w, HOLDER_INFO &h, int &found, long rows);
+    int32_t ContainsMat(DETECT_DATA &data, NoMatInfo &peaks, int &found);
+    int32_t CheckMat(Wrapper &w, NoMatInfo &peaks, int &found);
+    int32_t CheckTPUWWindow(Wrapper &w, TPU_INFO &t, int &found);
+    int32_t CheckHolderEdge(Wrapper &w, HOLDER_INFO &h, int &found, long &position);
+    int32_t CheckHolderL(Wrapper &w, HOLDER_INFO &h, int &found, long rows);
 };
 
 // A square grid of doubles, row by row, with its pyramid of block means.
@@ -168,16 +168,16 @@ public:
 
     void DeleteData();
     // Takes ownership of grid (array new, n x n). 0.
-    long SetData(double *grid, long n);
+    int32_t SetData(double *grid, long n);
     // Cell means of the luminance over r (end-exclusive). 0; 1 out of
     // memory; 2 a side below 1, a cell of no pixels, corners beyond four
     // times kDocTypeMaxSide, or an unreadable preview.
-    long SetData(DETECT_DATA &data, MYRECT &r, long n);
+    int32_t SetData(DETECT_DATA &data, MYRECT &r, long n);
     // One cell at a level; 0 for a cell that does not exist there.
     double GetData(long x, long y, long level);
     // 0; 1 out of memory. c is NaN when it cannot be computed: a grid
     // without variance, a level without cells, or grids of other sides.
-    long Correlation(PatternMatching &other, double &c, long level);
+    int32_t Correlation(PatternMatching &other, double &c, long level);
 
     double *m_pGrid = nullptr;
     long m_lSide = 0;
@@ -192,10 +192,10 @@ public:
     NoMatInfo &operator=(const NoMatInfo &) = delete;
 
     // 0; 2 for an index outside the list.
-    long GetPeekAt(long i, PEEK_RANGE &out);
+    int32_t GetPeekAt(long i, PEEK_RANGE &out);
     // 0; 1 out of memory.
-    long AddPeek(PEEK_RANGE p);
-    long CreateArray();
+    int32_t AddPeek(PEEK_RANGE p);
+    int32_t CreateArray();
     void DeletePeekData();
 
     PEEK_RANGE *m_pPeeks = nullptr;

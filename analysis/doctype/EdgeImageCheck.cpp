@@ -12,7 +12,7 @@
 
 using namespace doctype;
 
-long ReflectiveCheck::Wrapper::MakeEdgeData() {
+int32_t ReflectiveCheck::Wrapper::MakeEdgeData() {
     DeleteData();
     if (!m_bReadable) return 2;
     const long W = m_lWidth, H = m_lHeight;
@@ -47,9 +47,9 @@ long ReflectiveCheck::Wrapper::MakeEdgeData() {
     return 0;
 }
 
-long ReflectiveCheck::CheckTPUWWindow(Wrapper &w, TPU_INFO &, int &found) {
+int32_t ReflectiveCheck::CheckTPUWWindow(Wrapper &w, TPU_INFO &, int &found) {
     found = 0;
-    const long e = w.MakeEdgeData();
+    const int32_t e = w.MakeEdgeData();
     if (e == 0) found = 1;
     return e;
 }

@@ -68,20 +68,20 @@ void Fill(WHITE_AREA_HOLDER_PARA &p, const VariantTable &t, long variants) {
 
 }  // namespace
 
-long ReflectiveCheck::SetParamA(WHITE_AREA_HOLDER_PARA &p, long model, long variants) {
+int32_t ReflectiveCheck::SetParamA(WHITE_AREA_HOLDER_PARA &p, long model, long variants) {
     const VariantTable *t = TableOf(model);
     if (!t) return 2;
     Fill(p, *t, variants);
     return 0;
 }
 
-long ReflectiveCheck::SetParamAAFL(WHITE_AREA_HOLDER_PARA &p, long model, long variants) {
+int32_t ReflectiveCheck::SetParamAAFL(WHITE_AREA_HOLDER_PARA &p, long model, long variants) {
     if (model != 65) return 2;
     Fill(p, kModel65Unit2, variants);
     return 0;
 }
 
-long ReflectiveCheck::CheckHolderRoot(DETECT_DATA &data, int &found, long unit, unsigned long model,
+int32_t ReflectiveCheck::CheckHolderRoot(DETECT_DATA &data, int &found, long unit, unsigned long model,
                                       long variants) {
     found = 0;
     // No table has more than three variants, so no more are ever filled.
@@ -90,7 +90,7 @@ long ReflectiveCheck::CheckHolderRoot(DETECT_DATA &data, int &found, long unit, 
     p.sIndex = -1;
     p.pWhite = new (std::nothrow) MYRECT[n > 0 ? n : 1]();
     p.pBlack = new (std::nothrow) MYRECT[n > 0 ? n : 1]();
-    long result = 1;
+    int32_t result = 1;
     if (p.pWhite && p.pBlack) {
         // An id beyond the range of long is no model of either table.
         const long id = model > static_cast<unsigned long>(__LONG_MAX__) ? -1 : static_cast<long>(model);
@@ -102,7 +102,7 @@ long ReflectiveCheck::CheckHolderRoot(DETECT_DATA &data, int &found, long unit, 
     return result;
 }
 
-long ReflectiveCheck::CheckHolderA(DETECT_DATA &data, WHITE_AREA_HOLDER_PARA &p, int &found, short &index) {
+int32_t ReflectiveCheck::CheckHolderA(DETECT_DATA &data, WHITE_AREA_HOLDER_PARA &p, int &found, short &index) {
     found = 0;
     index = -1;
     Wrapper w(data);
@@ -111,10 +111,10 @@ long ReflectiveCheck::CheckHolderA(DETECT_DATA &data, WHITE_AREA_HOLDER_PARA &p,
     long uncertain = -1;
     for (long i = 0; i < p.lVariants; ++i) {
         long r = 0;
-        if (long e = CheckWhiteArea(w, p.pWhite[i], &p.white, &p.black, p.lMaxWhite, p.lMinWhite, r)) return e;
+        if (int32_t e = CheckWhiteArea(w, p.pWhite[i], &p.white, &p.black, p.lMaxWhite, p.lMinWhite, r)) return e;
         if (r == 1) {
             long edge = 0;
-            if (long e = CheckWhiteAreaEdge(w, p.pWhite[i], p.white, edge)) return e;
+            if (int32_t e = CheckWhiteAreaEdge(w, p.pWhite[i], p.white, edge)) return e;
             if (edge == 1) {
                 found = 1;
                 index = static_cast<short>(i);

@@ -58,7 +58,7 @@ void FindJumps(const Profile &p, long distance, long jump, long &rise, long &fal
 
 }  // namespace
 
-long ReflectiveCheck::ContainsHolder(DETECT_DATA &data, HOLDER_PARA &p, int &found) {
+int32_t ReflectiveCheck::ContainsHolder(DETECT_DATA &data, HOLDER_PARA &p, int &found) {
     found = 0;
     Wrapper w(data);
     if (!w.m_bReadable) return 2;

@@ -72,7 +72,7 @@ bool IsFraction(double v) { return v >= 0 && v <= 1; }
 
 }  // namespace
 
-long ReflectiveCheck::CheckHolderEdge(Wrapper &w, HOLDER_INFO &h, int &found, long &position) {
+int32_t ReflectiveCheck::CheckHolderEdge(Wrapper &w, HOLDER_INFO &h, int &found, long &position) {
     found = 0;
     position = -1;
     if (!w.m_bReadable) return 2;
@@ -137,7 +137,7 @@ long ReflectiveCheck::CheckHolderEdge(Wrapper &w, HOLDER_INFO &h, int &found, lo
     return 0;
 }
 
-long ReflectiveCheck::CheckHolderL(Wrapper &w, HOLDER_INFO &h, int &found, long rows) {
+int32_t ReflectiveCheck::CheckHolderL(Wrapper &w, HOLDER_INFO &h, int &found, long rows) {
     found = 0;
     if (!w.m_bReadable) return 2;
     // A mode above 3 reads no pixels and finds nothing; two rows or fewer

@@ -21,13 +21,13 @@ void NoMatInfo::DeletePeekData() {
     m_lCapacity = 0;
 }
 
-long NoMatInfo::GetPeekAt(long i, PEEK_RANGE &out) {
+int32_t NoMatInfo::GetPeekAt(long i, PEEK_RANGE &out) {
     if (i < 0 || i >= m_lCount) return 2;
     out = m_pPeeks[i];
     return 0;
 }
 
-long NoMatInfo::CreateArray() {
+int32_t NoMatInfo::CreateArray() {
     PEEK_RANGE *grown = new (std::nothrow) PEEK_RANGE[m_lCapacity + 10];
     if (!grown) return 1;
     if (m_pPeeks) std::copy(m_pPeeks, m_pPeeks + m_lCapacity, grown);
@@ -37,19 +37,19 @@ long NoMatInfo::CreateArray() {
     return 0;
 }
 
-long NoMatInfo::AddPeek(PEEK_RANGE p) {
+int32_t NoMatInfo::AddPeek(PEEK_RANGE p) {
     if (m_lCapacity <= m_lCount)
-        if (long e = CreateArray()) return e;
+        if (int32_t e = CreateArray()) return e;
     m_pPeeks[m_lCount++] = p;
     return 0;
 }
 
-long ReflectiveCheck::ContainsMat(DETECT_DATA &data, NoMatInfo &peaks, int &found) {
+int32_t ReflectiveCheck::ContainsMat(DETECT_DATA &data, NoMatInfo &peaks, int &found) {
     Wrapper w(data);
     return CheckMat(w, peaks, found);
 }
 
-long ReflectiveCheck::CheckMat(Wrapper &w, NoMatInfo &peaks, int &found) {
+int32_t ReflectiveCheck::CheckMat(Wrapper &w, NoMatInfo &peaks, int &found) {
     found = 0;
     if (!w.m_bReadable) return 2;
     long hist[256] = {};

@@ -43,14 +43,14 @@ void PatternMatching::DeleteData() {
     m_lSide = 0;
 }
 
-long PatternMatching::SetData(double *grid, long n) {
+int32_t PatternMatching::SetData(double *grid, long n) {
     if (grid != m_pGrid) delete[] m_pGrid;
     m_pGrid = grid;
     m_lSide = n;
     return 0;
 }
 
-long PatternMatching::SetData(DETECT_DATA &data, MYRECT &r, long n) {
+int32_t PatternMatching::SetData(DETECT_DATA &data, MYRECT &r, long n) {
     ReflectiveCheck::Wrapper w(data);
     long cells = 0;
     if (!w.m_bReadable || n < 1 || !RectWithin(r, 4 * kDocTypeMaxSide) || __builtin_mul_overflow(n, n, &cells) ||
@@ -99,7 +99,7 @@ double PatternMatching::GetData(long x, long y, long level) {
     return BlockSum(m_pGrid, m_lSide, k, x, y) / (static_cast<double>(m) * static_cast<double>(m));
 }
 
-long PatternMatching::Correlation(PatternMatching &other, double &c, long level) {
+int32_t PatternMatching::Correlation(PatternMatching &other, double &c, long level) {
     c = kNaN;
     const long m = CellsAt(m_lSide, level);
     if (!m_pGrid || !other.m_pGrid || other.m_lSide != m_lSide || m < 1) return 0;

@@ -30,12 +30,12 @@ bool Overlaps(long from, long to, long extent) { return from < extent && to > 0 
 
 }  // namespace
 
-long ReflectiveCheck::ContainsTPU(DETECT_DATA &data, TPU_INFO &t, int &found) {
+int32_t ReflectiveCheck::ContainsTPU(DETECT_DATA &data, TPU_INFO &t, int &found) {
     Wrapper w(data);
     return CheckTPUPattern(w, t, found);
 }
 
-long ReflectiveCheck::CheckTPUPattern(Wrapper &w, TPU_INFO &t, int &found) {
+int32_t ReflectiveCheck::CheckTPUPattern(Wrapper &w, TPU_INFO &t, int &found) {
     found = 0;
     if (!w.m_bReadable) return 2;
     const long n = t.lSide;
@@ -66,7 +66,7 @@ long ReflectiveCheck::CheckTPUPattern(Wrapper &w, TPU_INFO &t, int &found) {
                 if (!Overlaps(shifted.lTop, shifted.lBottom, w.m_lHeight) ||
                     !Overlaps(shifted.lLeft, shifted.lRight, w.m_lWidth))
                     continue;
-                if (long e = current.SetData(*w.m_pData, shifted, n)) return e == 2 ? 2 : 1;
+                if (int32_t e = current.SetData(*w.m_pData, shifted, n)) return e == 2 ? 2 : 1;
                 bool match = true;
                 for (long level = 3; level >= 0 && match; --level) {
                     double c = 0;

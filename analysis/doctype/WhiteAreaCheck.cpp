@@ -58,7 +58,7 @@ long CountEvents(const Profile &p) {
 
 }  // namespace
 
-long ReflectiveCheck::CheckWhiteArea(Wrapper &w, MYRECT r, unsigned char *white, unsigned char *black,
+int32_t ReflectiveCheck::CheckWhiteArea(Wrapper &w, MYRECT r, unsigned char *white, unsigned char *black,
                                      long maxWhite, long minWhite, long &result) {
     result = -1;
     if (!w.m_bReadable) return 2;
@@ -94,7 +94,7 @@ long ReflectiveCheck::CheckWhiteArea(Wrapper &w, MYRECT r, unsigned char *white,
     return 0;
 }
 
-long ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char level, long &result) {
+int32_t ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char level, long &result) {
     result = -1;
     if (!w.m_bReadable) return 2;
     if (AreaOf(r) == 0) return 0;
@@ -113,7 +113,7 @@ long ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char lev
     long *rowRight = new (std::nothrow) long[nRows];
     long *colTop = new (std::nothrow) long[nCols];
     long *colBottom = new (std::nothrow) long[nCols];
-    long status = 1;
+    int32_t status = 1;
     if (rowLeft && rowRight && colTop && colBottom) {
         const long halfW = W / 2, halfH = H / 2;
         std::fill(rowLeft, rowLeft + nRows, zero * halfW);
@@ -157,7 +157,7 @@ long ReflectiveCheck::CheckWhiteAreaEdge(Wrapper &w, MYRECT r, unsigned char lev
     return status;
 }
 
-long ReflectiveCheck::CheckBlackArea(Wrapper &w, MYRECT r, unsigned char level, long &result) {
+int32_t ReflectiveCheck::CheckBlackArea(Wrapper &w, MYRECT r, unsigned char level, long &result) {
     result = 0;
     if (!w.m_bReadable) return 2;
     const long area = AreaOf(r);

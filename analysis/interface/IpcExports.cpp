@@ -71,7 +71,7 @@ const HOLDER_PARA *HolderSetForKind(char kind) {
 }
 
 // The checks' 1 (out of memory) is the interface's 2, their 2 its 5.
-IPCError CheckResult(long r) {
+IPCError CheckResult(int32_t r) {
     return r == 1 ? IPC_NO_MEMORY : (r == 2 ? IPC_BAD_PARAMETER : IPC_SUCCESS);
 }
 
