@@ -146,7 +146,8 @@ public:
 
     // Pattern correlation: 0; 1 out of memory; 2 a pattern record that
     // cannot be searched (no pattern, a side below 8, a NaN threshold, a
-    // rectangle smaller than the side or beyond kDocTypeMaxSide).
+    // range above 1024, a rectangle smaller than the side or with corners
+    // beyond kDocTypeMaxSide).
     int32_t ContainsTPU(DETECT_DATA &data, TPU_INFO &t, int &found);
     int32_t CheckTPUPattern(Wrapper &w, TPU_INFO &t, int &found);
 

@@ -18,8 +18,8 @@ using namespace doctype;
 
 namespace {
 
-// The search visits lRange^2 offset pairs; a range beyond any preview's
-// reach is refused rather than searched for ever.
+// The search visits up to lRange^2 offset pairs, each building a grid: a
+// range far beyond a preview's size (the interface sets 10) is refused.
 constexpr long kMostRange = 1024;
 
 // Offsets from 0 up to this one may shift the rectangle onto the preview
