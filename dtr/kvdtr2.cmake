@@ -16,14 +16,14 @@ add_library(kvdtr2_family OBJECT
   IpcVariants2.cpp
   MarginParameterHrd.cpp)
 target_include_directories(kvdtr2_family PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kvdtr2_family PUBLIC kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd
+target_link_libraries(kvdtr2_family PUBLIC kvdtr2_pdoc kvdtr2_records kvipc_common kvdoctype kvanalysis_hrd
   kvanalysis_common kvwin_headers)
 set_target_properties(kvdtr2_family PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
 
 add_library(kvdtr2 SHARED)
-target_link_libraries(kvdtr2 PRIVATE kvdtr2_family kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd
-  kvanalysis_common kvfar kvwin_headers)
+target_link_libraries(kvdtr2 PRIVATE kvdtr2_family kvdtr2_pdoc kvdtr2_records kvipc_common kvdoctype
+  kvanalysis_hrd kvanalysis_common kvfar kvwin_headers)
 set_target_properties(kvdtr2 PROPERTIES
   OUTPUT_NAME kvdtr2
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON

@@ -9,6 +9,7 @@
 // Functions without a handler in the interface's table still never let an
 // exception leave the library: a C caller could not catch it.
 
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -16,6 +17,7 @@
 #include "CLocationUtility.h"
 #include "CScanner.h"
 #include "CScannerInfo.h"
+#include "DocTypeChecks.h"
 #include "IPCClass.h"
 #include "IpcExports.h"
 #include "IpcVariants.h"
@@ -43,25 +45,36 @@ IPCError ReplaceAnalysisObject(IPCClass *&out) {
 }
 
 // Holder-search parameter sets by model for IPC_ContainsHolderEx and by
-// holder kind for IPC_ContainsHolder; 0 when there is none.
-char HolderSetForModel(unsigned long model) {
+// holder kind for IPC_ContainsHolder; null when there is none. Each call
+// gets its own copy: the check takes the record by reference.
+const HOLDER_PARA kHolderSetA{{75, 125, 140, 280}, 5, 10, 80, 'F', 160};
+const HOLDER_PARA kHolderSetB{{0, 30, 140, 280}, 5, 10, 70, 'P', 140};
+const HOLDER_PARA kHolderSetC{{0, 30, 90, 340}, 5, 10, 170, 'P', 140};
+const HOLDER_PARA kHolderSetD{{0, 30, 140, 280}, 5, 10, 70, 'F', 140};
+
+const HOLDER_PARA *HolderSetForModel(unsigned long model) {
     switch (model) {
-    case 29: case 35: return 'A';
-    case 31: case 39: return 'B';
-    case 33: case 41: return 'C';
-    case 37: return 'D';
-    default: return 0;
+    case 29: case 35: return &kHolderSetA;
+    case 31: case 39: return &kHolderSetB;
+    case 33: case 41: return &kHolderSetC;
+    case 37: return &kHolderSetD;
+    default: return nullptr;
     }
 }
 
-char HolderSetForKind(char kind) {
+const HOLDER_PARA *HolderSetForKind(char kind) {
     switch (kind) {
-    case 2: case 4: return 'A';
-    case 1: case 6: return 'B';
-    case 3: return 'C';
-    case 5: return 'D';
-    default: return 0;
+    case 2: case 4: return &kHolderSetA;
+    case 1: case 6: return &kHolderSetB;
+    case 3: return &kHolderSetC;
+    case 5: return &kHolderSetD;
+    default: return nullptr;
     }
+}
+
+// The checks' 1 (out of memory) is the interface's 2, their 2 its 5.
+IPCError CheckResult(int32_t r) {
+    return r == 1 ? IPC_NO_MEMORY : (r == 2 ? IPC_BAD_PARAMETER : IPC_SUCCESS);
 }
 
 // The per-model holder-check entry of models 48 to 79.
@@ -231,45 +244,66 @@ IPCError IPC_ContainsHolderEx(DETECT_DATA *data, unsigned long model, int *found
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!found) return IPC_BAD_PARAMETER;
         *found = 0;
-        if (!HolderSetForModel(model)) return IPC_SUCCESS;
+        const HOLDER_PARA *set = HolderSetForModel(model);
+        if (!set) return IPC_SUCCESS;
         if (!data) return IPC_BAD_PARAMETER;
-        // NOT BUILT YET: ReflectiveCheck::ContainsHolder with the model's set.
-        return IPC_FAILED;
+        HOLDER_PARA para = *set;
+        ReflectiveCheck check;
+        const IPCError e = CheckResult(check.ContainsHolder(*data, para, *found));
+        if (e) *found = 0;
+        return e;
     });
 }
 
-IPCError IPC_ContainsHolder(char kind, int *found, DETECT_DATA) {
+IPCError IPC_ContainsHolder(char kind, int *found, DETECT_DATA data) {
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!found) return IPC_BAD_PARAMETER;
-        if (!HolderSetForKind(kind)) {
+        const HOLDER_PARA *set = HolderSetForKind(kind);
+        if (!set) {
             *found = 0;
             return IPC_SUCCESS;
         }
-        // NOT BUILT YET: ReflectiveCheck::ContainsHolder with the kind's set.
-        return IPC_FAILED;
+        HOLDER_PARA para = *set;
+        ReflectiveCheck check;
+        return CheckResult(check.ContainsHolder(data, para, *found));
     });
 }
 
 IPCError IPC_ContainsTPUEx(DETECT_DATA *data, TPU_INFO *tpu, int *found) {
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!data || !tpu || !found) return IPC_BAD_PARAMETER;
-        // NOT BUILT YET: ReflectiveCheck::ContainsTPU.
-        return IPC_FAILED;
+        ReflectiveCheck check;
+        return CheckResult(check.ContainsTPU(*data, *tpu, *found));
     });
 }
 
+IPCError IPC_ContainsTPU(int *found, DETECT_DATA data, TPU_INFO tpu) { return IPC_ContainsTPUEx(&data, &tpu, found); }
+
 IPCError IPC_MakeTPUInfo(TPU_INFO *tpu) {
     if (!tpu) return 0;
-    // NOT BUILT YET: clearing the record's pattern pointer and copying the
-    // pattern; the record's layout comes with the document-type checks. The
-    // resource lookup below always fails with this portability layer, so
-    // nothing would be copied in this package anyway.
+    tpu->pPattern = nullptr;
+    // The portability layer has no resources, so in this package the
+    // lookup always fails here and no pattern is ever made.
     HMODULE module = GetIpcResourceModule();
     HRSRC info = FindResource(module, MAKEINTRESOURCE(103), "TPUINFO");
     if (!info) return 0;
     HGLOBAL block = LoadResource(module, info);
-    if (!block || !LockResource(block)) return 0;
-    return 0;
+    const void *bytes = block ? LockResource(block) : nullptr;
+    if (!bytes) return 0;
+    TPU_INFO header;
+    std::memcpy(&header, bytes, sizeof header);
+    long cells = 0;
+    if (header.lSide < 1 || __builtin_mul_overflow(header.lSide, header.lSide, &cells) ||
+        cells > static_cast<long>(__LONG_MAX__ / sizeof(double)))
+        return 0;
+    double *pattern = new (std::nothrow) double[cells];
+    if (!pattern) return 0;
+    std::memcpy(pattern, static_cast<const uint8_t *>(bytes) + sizeof header, static_cast<size_t>(cells) * sizeof(double));
+    *tpu = header;
+    tpu->pPattern = pattern;
+    tpu->lRange = 10;
+    tpu->dThreshold = 0.8;
+    return 1;
 }
 
 IPCError IPC_DetectDocumentType(DETECT_DATA *data, long unit, unsigned long model, int *found) {
@@ -277,11 +311,13 @@ IPCError IPC_DetectDocumentType(DETECT_DATA *data, long unit, unsigned long mode
     *found = 0;
     if (model == 29 || model == 35) return IPC_ContainsHolderEx(data, model, found);
     if (unit == 0) {
-        // The transparency pattern is a library resource (IPC_MakeTPUInfo),
-        // which this package never has, so the pattern check answers 2
-        // before it could run. NOT BUILT YET: the TPU_INFO record and the
-        // IPC_ContainsTPUEx step after a pattern was made.
-        return IPC_NO_MEMORY;
+        // The pattern is a library resource, which this package never has,
+        // so this answers 2 before the pattern check could run.
+        TPU_INFO tpu{};
+        if (IPC_MakeTPUInfo(&tpu) == 0) return IPC_NO_MEMORY;
+        const IPCError e = IPC_ContainsTPUEx(data, &tpu, found);
+        delete[] tpu.pPattern;
+        return e;
     }
     if (unit == 1) return IPC_ContainsHolderEx(data, model, found);
     return IPC_BAD_PARAMETER;
@@ -296,17 +332,25 @@ IPCError IPC_DetectDocumentTypeEx(DETECT_DATA *data, long unit, unsigned long mo
     CScannerInfo store(static_cast<long>(model));
     if (!store.GetScannerInfo(&marking, 2, 2, 2000, 0)) marking = 0;
     if (marking != 0) {
-        // NOT BUILT YET: CAnalysisScanTypeMarking::MarkingCheck on the preview.
-        return IPC_FAILED;
+        if (!data) return IPC_BAD_PARAMETER;
+        CImageData image(static_cast<short>(data->wPixelOrder), data->pImage, data->lWidth, data->lHeight, 50,
+                         data->lBytesPerLine, 0);
+        CAnalysisScanTypeMarking check;
+        bool marked = false;
+        const IPCError e = check.MarkingCheck(&store, &image, unit, &marked);
+        *found = marked ? 1 : 0;
+        return e;
     }
     if (unit == 2) {
         if (model != 65) return IPC_BAD_PARAMETER;
-        // NOT BUILT YET: ReflectiveCheck::CheckHolderRoot(data, found, 2, 65, 1).
-        return IPC_FAILED;
+        if (!data) return IPC_BAD_PARAMETER;
+        ReflectiveCheck check;
+        return CheckResult(check.CheckHolderRoot(*data, *found, unit, model, 1));
     }
     if (model >= 48 && model <= 79 && HolderRootEntry(model) != 0) {
-        // NOT BUILT YET: ReflectiveCheck::CheckHolderRoot with the entry.
-        return IPC_FAILED;
+        if (!data) return IPC_BAD_PARAMETER;
+        ReflectiveCheck check;
+        return CheckResult(check.CheckHolderRoot(*data, *found, unit, model, HolderRootEntry(model)));
     }
     return IPC_DetectDocumentType(data, unit, model, found);
 }

@@ -65,6 +65,7 @@ KV_EXPORT IPCError IPC_DetectDocumentType(DETECT_DATA *data, long unit, unsigned
 KV_EXPORT IPCError IPC_ContainsHolderEx(DETECT_DATA *data, unsigned long model, int *found);
 KV_EXPORT IPCError IPC_ContainsHolder(char kind, int *found, DETECT_DATA data);
 KV_EXPORT IPCError IPC_ContainsTPUEx(DETECT_DATA *data, TPU_INFO *tpu, int *found);
+KV_EXPORT IPCError IPC_ContainsTPU(int *found, DETECT_DATA data, TPU_INFO tpu);
 KV_EXPORT IPCError IPC_MakeTPUInfo(TPU_INFO *tpu);
 KV_EXPORT IPCError IPC_GetMarginSize(unsigned long model, long scanUnit, IPC_MarginDocID doc, IPC_MarginSizeID size,
                                      MYMARGINRECT *out);
