@@ -162,7 +162,8 @@ public:
     // longer side are refused, and store lengths saturate here.
     static constexpr long kCoordinateLimit = 1L << 28;
 
-private:
+    // Frees the labelled regions; replaces the window list by `records`
+    // zeroed windows.
     void FreeLabels();
     uint16_t ReplaceWindowList(long records);
 };
