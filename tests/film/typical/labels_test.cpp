@@ -23,6 +23,8 @@ struct LabelCase {
     std::vector<Region> regions;
 };
 
+void PrintTo(const LabelCase &c, std::ostream *os) { *os << c.name; }
+
 const LabelCase kLabelCases[] = {
     {"U", {"#...#", "#...#", "#####"}, 0, -1, 0, -1, 1, 0, {{0, 2, 0, 4, 9}}},
     {"L foot to the left", {"....#", "....#", "#####"}, 0, -1, 0, -1, 1, 0, {{0, 2, 0, 4, 7}}},
@@ -125,6 +127,8 @@ struct CombineCase {
     std::vector<std::string> picture;
     std::vector<Region> live;  // regions left, in index order
 };
+
+void PrintTo(const CombineCase &c, std::ostream *os) { *os << c.name; }
 
 const CombineCase kCombineCases[] = {
     {"two small pieces 3 apart", {"###...###", "###...###", "###...###"}, {{0, 2, 0, 2, 9}, {0, 2, 6, 8, 9}}},

@@ -20,6 +20,8 @@ struct HolderCase {
     long windows;  // the window count put for that holder's items
 };
 
+void PrintTo(const HolderCase &c, std::ostream *os) { *os << "holder " << c.holder; }
+
 class HolderFromMarks : public ::testing::TestWithParam<HolderCase> {};
 
 // Every pixel order, with and without padded rows, gives the same holder.
@@ -87,6 +89,8 @@ struct ChainCase {
     long refX, refY;
 };
 
+void PrintTo(const ChainCase &c, std::ostream *os) { *os << c.name; }
+
 const ChainCase kChains[] = {
     // A pair and a lone mark: no start gives three marks.
     {"chain of 2", {{60, 70}, {80, 70}, {130, 100}}, 6, 0, 0},
@@ -131,6 +135,8 @@ struct BorderCase {
     std::vector<long> slots;
     long holder;
 };
+
+void PrintTo(const BorderCase &c, std::ostream *os) { *os << c.name; }
 
 // The search area is columns 39..157, rows 39..118.
 const BorderCase kBorders[] = {
