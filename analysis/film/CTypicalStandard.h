@@ -161,6 +161,9 @@ public:
     // Largest coordinate or length the analyses work with: previews with a
     // longer side are refused, and store lengths saturate here.
     static constexpr long kCoordinateLimit = 1L << 28;
+    // Most holes or windows a holder may have; larger counts from the
+    // model's data are refused before anything is allocated for them.
+    static constexpr long kCountLimit = 1L << 20;
 
     // Frees the labelled regions; replaces the window list by `records`
     // zeroed windows.

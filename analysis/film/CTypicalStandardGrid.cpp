@@ -7,8 +7,8 @@
 // LordDetectArea2, AnalysWindowArea2, SetWindowInfo, CorrectRectWindowCenter2.
 //
 // Counts and hole indexes come from the model's data: a hole index outside
-// the holes found, or a window count beyond the grid, is refused (5) instead
-// of reading outside the arrays.
+// the holes found, a window count beyond the grid, or a count beyond any
+// holder's, is refused (5) instead of reading outside the arrays.
 
 #include <cstdlib>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-// rows x columns records of the given size, or 0 when that overflows.
+// rows x columns, or 0 when that overflows.
 size_t GridRecords(long rows, long columns) {
     size_t n = 0;
     if (rows < 1 || columns < 1 ||
@@ -31,6 +31,7 @@ size_t GridRecords(long rows, long columns) {
 uint16_t CTypicalStandard::AnalysWindowData2(CScannerInfo *info) {
     long count = 0;
     if (!typical::ReadLongItem(info, 3, HolderSubId(), 3116, 0, &count)) return RESULT_BAD_PARAMETER;
+    if (count > kCountLimit) return RESULT_BAD_PARAMETER;
     POINT32 *holes = nullptr;
     if (count > 0) {
         holes = static_cast<POINT32 *>(std::calloc(static_cast<size_t>(count), sizeof(POINT32)));
@@ -85,7 +86,7 @@ uint16_t CTypicalStandard::AnalysWindowArea2(CScannerInfo *info, POINT32 *holes)
         rows < 1 || columns < 1)
         return RESULT_BAD_PARAMETER;
     const size_t records = GridRecords(rows, columns);
-    if (records == 0 || records > static_cast<size_t>(kCoordinateLimit)) return RESULT_NO_MEMORY;
+    if (records == 0 || records > static_cast<size_t>(kCountLimit)) return RESULT_BAD_PARAMETER;
     // Only the grid's windows exist to be handed out.
     if (m_lWindowCount < 1 || static_cast<size_t>(m_lWindowCount) > records) return RESULT_BAD_PARAMETER;
 

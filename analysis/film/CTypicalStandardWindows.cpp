@@ -7,8 +7,8 @@
 // LordDetectArea, AnalysWindowArea, LordWindowPreset, CorrectWindowPreset,
 // CorrectRectWindowCenter.
 //
-// Every array here has one entry a window (the window count); each loop
-// stops there.
+// Every array here has one entry a window (the window count, refused
+// beyond any holder's); each loop stops there.
 
 #include <cstdlib>
 
@@ -26,7 +26,7 @@ T *Records(long count) {
 
 uint16_t CTypicalStandard::AnalysWindowData(CScannerInfo *info) {
     const long n = m_lWindowCount;
-    if (n < 1) return RESULT_BAD_PARAMETER;
+    if (n < 1 || n > kCountLimit) return RESULT_BAD_PARAMETER;
     POINT32 *first = Records<POINT32>(n), *second = Records<POINT32>(n);
     uint16_t r = RESULT_NO_MEMORY;
     if (first && second) r = AnalysDetectHole(info, first, second);

@@ -55,3 +55,15 @@ void PutDouble(long category, long sub, long item, long index, double value) {
 }
 
 }  // namespace typical_test
+
+namespace typical_test {
+
+void EraseItem(long category, long sub, long item, long index) { Table().erase({category, sub, item, index}); }
+
+}  // namespace typical_test
+
+namespace typical_test {
+
+void ClearItems() { Table().clear(); }
+
+}  // namespace typical_test

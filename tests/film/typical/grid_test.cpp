@@ -102,7 +102,8 @@ const GuardCase kGuards[] = {
     {"negative hole count", 3116, 0, -1, 5},
     // Hole 8 has no items in the store.
     {"more holes than items", 3116, 0, 9, 5},
-    {"grid too large to allocate", 3119, 0, 1L << 40, 2},
+    {"grid larger than any holder", 3119, 0, 1L << 40, 5},
+    {"hole count larger than any holder", 3116, 0, 1L << 40, 5},
 };
 
 class GridGuards : public ::testing::TestWithParam<GuardCase> {};
