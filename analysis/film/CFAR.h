@@ -51,6 +51,19 @@ public:
     FAR_RESULT GetImageLocation(long list, long index, LOCATION_DATA *out, long *colour);
     long GetImgRotation(long *out, unsigned long model, LOCATION_DATA *frame);
 
+    // ---- Input guards ---------------------------------------------------
+    // A preview that every pixel loop may walk: sizes not negative, a known
+    // pixel layout, rows that hold their pixels, a resolution that the
+    // 16-bit block arithmetic can carry, and pixels wherever there is an
+    // area. Everything that takes a caller's geometry checks it first.
+    static bool IsUsablePreview(const FILM_DATA &film, const unsigned char *image);
+    // The block grid of ReductionStep over the preview when it fits the
+    // 16-bit grid fields; false leaves them as they were.
+    bool SetReducedGrid();
+    // ReductionStep of the classic path: a tenth of an inch, or 10 pixels
+    // when that leaves fewer than 50 block rows.
+    void SetClassicReductionStep();
+
     // ---- Film kind ------------------------------------------------------
     FAR_RESULT AnalysTPUFilm();
     void MakeRGBListSml(int64_t *grey, int64_t *red, int64_t *green, int64_t *blue);

@@ -4,25 +4,61 @@
 //
 // Entry points: see IPCClass.h.
 //
-// The reflective detectors, film-area recognition and the document-type
-// checks are later work: until each exists, the call that would run it
-// answers IPC_FAILED (the code of a failed analysis) and says so below. No
-// analysis object is ever made yet, so the pointers stay null.
+// The reflective detectors and the document-type checks are later work:
+// until each exists, the call that would run it answers IPC_FAILED (the
+// code of a failed analysis) and says so below; no reflective detector is
+// made yet, so those pointers stay null.
 
 #include "IPCClass.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
+#include <new>
 
+#include "CFAR.h"
 #include "CScanner.h"
 #include "windows.h"
 
 IPCClass *g_pIPCClass = nullptr;
 
 IPCClass::~IPCClass() {
-    // Nothing to delete until the analysis classes exist: no path makes one.
+    delete m_pFar;
 }
+
+namespace {
+
+// The film geometry of a preview as every film call hands it to CFAR; the
+// reference lengths are always 22, 18 and 34 mm.
+FILM_DATA FilmDataOf(const PREVIEW_DATA &preview, bool positive, uint16_t areaClass) {
+    FILM_DATA film{};
+    film.lWidth = preview.lWidth;
+    film.lHeight = preview.lHeight;
+    film.lBytesPerRow = preview.lBytesPerLine;
+    film.lResolution = preview.lResolution;
+    film.lRefLength1 = 22;
+    film.lRefLength2 = 18;
+    film.lRefLength3 = 34;
+    film.wPixelLayout = preview.wPixelOrder;
+    film.wPositiveFlag = positive ? 1 : 0;
+    film.wTpuAreaClass = areaClass;
+    return film;
+}
+
+// Makes the object's film recogniser for a preview and decides the film
+// kind, which goes back through the film-type pointer.
+IPCError StartFilmRecognition(CFAR *&recogniser, const PREVIEW_DATA &preview, DOCUMENT_SOURCE source,
+                              short *filmType, unsigned long model, IPC_HolderId holder, IPC_FilmSize size,
+                              long option, uint16_t areaClass) {
+    delete recogniser;
+    recogniser = new (std::nothrow) CFAR(model, holder, size, option);
+    if (!recogniser) return IPC_NO_MEMORY;
+    recogniser->SetFilmType(*filmType);
+    FILM_DATA film = FilmDataOf(preview, source == DOCUMENT_SOURCE_POSITIVE, areaClass);
+    return recogniser->DecideFilmType(&film, static_cast<unsigned char *>(preview.pImage), filmType);
+}
+
+}  // namespace
 
 DETECT_DATA MakeDefaultDetectData(const PREVIEW_DATA &preview, long skewParam) {
     DETECT_DATA data{};
@@ -76,7 +112,7 @@ IPCError IPCClass::Initialize(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, sho
 }
 
 IPCError IPCClass::InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *filmType, unsigned long model,
-                          IPC_HolderId, IPC_FilmSize, long option) {
+                          IPC_HolderId holder, IPC_FilmSize size, long option) {
     m_Source = source;
     m_dwModel = model;
     m_lOption = option;
@@ -101,10 +137,7 @@ IPCError IPCClass::InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *
     const uint16_t areaClass =
         GetImgSize(model, static_cast<double>(preview->lWidth) / static_cast<double>(preview->lResolution),
                    static_cast<double>(preview->lHeight) / static_cast<double>(preview->lResolution));
-    (void)areaClass;
-    // NOT BUILT YET: film-area recognition (CFAR, DecideFilmType) is made
-    // and run here with the preview geometry and this area class.
-    return IPC_FAILED;
+    return StartFilmRecognition(m_pFar, *preview, source, filmType, model, holder, size, option, areaClass);
 }
 
 uint16_t IPCClass::GetInitAreaClass(double w, double h) {
@@ -130,9 +163,10 @@ IPCError IPCClass::Init(DOCUMENT_SOURCE source, short *filmType, const PREVIEW_D
     if (source != DOCUMENT_SOURCE_NEGATIVE && source != DOCUMENT_SOURCE_POSITIVE) return IPC_BAD_PARAMETER;
     if (!filmType || preview.lResolution <= 0) return IPC_BAD_PARAMETER;
     const double dpi = static_cast<double>(preview.lResolution);
-    (void)GetInitAreaClass(static_cast<double>(preview.lWidth) / dpi, static_cast<double>(preview.lHeight) / dpi);
-    // NOT BUILT YET: film-area recognition (CFAR(0, 0, 0, 0), DecideFilmType).
-    return IPC_FAILED;
+    const uint16_t areaClass =
+        GetInitAreaClass(static_cast<double>(preview.lWidth) / dpi, static_cast<double>(preview.lHeight) / dpi);
+    return StartFilmRecognition(m_pFar, preview, source, filmType, 0, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, 0,
+                                areaClass);
 }
 
 uint16_t IPCClass::GetImgSize(unsigned long model, double w, double h) {
@@ -161,55 +195,84 @@ long IPCClass::GetOptionType(const PREVIEW_DATA &preview) {
     return static_cast<long>(limit) > preview.lWidth ? 5 : 4;
 }
 
-IPCError IPCClass::GetImageCount(PREVIEW_DATA *, short *, ImgFilmType *, long *, long *, long *) {
+IPCError IPCClass::GetImageCount(PREVIEW_DATA *preview, short *filmType, ImgFilmType *pageType, long *count,
+                                 long *list0, long *list1) {
     if (m_pDetect || m_pDetect2) {
         // NOT BUILT YET: GetImageType / GetMPFInfo of the reflective
         // detectors. Unreachable until a detector can be made.
         return IPC_FAILED;
     }
     if (m_pFar) {
-        // NOT BUILT YET: CFAR::DoFAR and the two result lists.
-        return IPC_FAILED;
+        if (!preview || !filmType || !pageType || !count || !list0 || !list1) return IPC_BAD_PARAMETER;
+        // The area class divides by the resolution.
+        if (preview->lResolution <= 0) return IPC_BAD_PARAMETER;
+        const double dpi = static_cast<double>(preview->lResolution);
+        const uint16_t areaClass = GetImgSize(m_dwModel, static_cast<double>(preview->lWidth) / dpi,
+                                              static_cast<double>(preview->lHeight) / dpi);
+        const FILM_DATA film = FilmDataOf(*preview, *filmType != 1, areaClass);
+        const IPCError result = m_pFar->DoFAR(film, static_cast<unsigned char *>(preview->pImage), filmType);
+        *pageType = 1;
+        *count = 0;
+        if (result != IPC_SUCCESS) {
+            *list0 = *list1 = 0;
+            return result;
+        }
+        *list0 = m_lList0Count = m_pFar->GetImageNumber(0);
+        *list1 = m_lList1Count = m_pFar->GetImageNumber(1);
+        return m_lList0Count == 0 && m_lList1Count == 0 ? IPC_NOT_FOUND : IPC_SUCCESS;
     }
     return IPC_SUCCESS;
 }
 
-IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *, long *) {
+IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info, long *rotation) {
     if (source == DOCUMENT_SOURCE_REFLECTIVE && (m_pDetect || m_pDetect2)) {
         if (index > m_lImageCount) return IPC_FAILED;
         // NOT BUILT YET: GetImageColor, GetImageLocation, GetImgRotation.
         return IPC_FAILED;
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
-        // NOT BUILT YET: CFAR::GetFilmType, GetImageLocation, GetImgRotation.
-        return IPC_FAILED;
+        if (!info || !rotation) return IPC_BAD_PARAMETER;
+        // The film code settles the frame order of some models.
+        m_pFar->GetFilmType();
+        long colour = 0;
+        const IPCError result =
+            m_pFar->GetImageLocation(source == DOCUMENT_SOURCE_NEGATIVE ? 0 : 1, index - 1, &info->Location, &colour);
+        if (result != IPC_SUCCESS) return result;
+        info->lKind = static_cast<int32_t>(colour);
+        m_pFar->GetImgRotation(rotation, m_dwModel, &info->Location);
+        return IPC_SUCCESS;
     }
     return IPC_BAD_PARAMETER;
 }
 
-IPCError IPCClass::GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *) {
+IPCError IPCClass::GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info) {
     if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect) {
         if (index > m_lImageCount) return IPC_FAILED;
         // NOT BUILT YET: GetImageColor and GetImageLocation of CImgDetect.
         return IPC_FAILED;
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
-        // NOT BUILT YET: CFAR::GetImageLocation.
-        return IPC_FAILED;
+        if (!info) return IPC_BAD_PARAMETER;
+        long colour = 0;
+        const IPCError result =
+            m_pFar->GetImageLocation(source == DOCUMENT_SOURCE_NEGATIVE ? 0 : 1, index - 1, &info->Location, &colour);
+        if (result == IPC_SUCCESS) info->lKind = static_cast<int32_t>(colour);
+        return result;
     }
     return IPC_BAD_PARAMETER;
 }
 
-IPCError IPCClass::GetHolderID(PREVIEW_DATA *, DOCUMENT_SOURCE source, unsigned long model, long option,
+IPCError IPCClass::GetHolderID(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, unsigned long model, long option,
                                IPC_HolderId *holder) {
     m_Source = source;
     m_dwModel = model;
     if (!holder) return IPC_BAD_PARAMETER;
     if (*holder == IPC_HOLDER_RECOGNISE && option == 4 &&
         (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
-        // NOT BUILT YET: a CFAR(model, 0, 0, -1) answers GetBrownieHolderID
-        // (model 67) or GetBrownieHolderID2; the holder stays unrecognised.
-        return IPC_FAILED;
+        CFAR recogniser(model, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, -1);
+        const FAR_RESULT result = model == 67 ? recogniser.GetBrownieHolderID(preview, holder)
+                                              : recogniser.GetBrownieHolderID2(preview, holder);
+        return static_cast<int16_t>(result);
     }
     return IPC_SUCCESS;
 }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "CFAR.h"
 #include "CLocationUtility.h"
 #include "CScanner.h"
 #include "CScannerInfo.h"
@@ -204,8 +205,22 @@ IPCError IPC_JudgeNegaPosiEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE *source, sho
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!source || *source != DOCUMENT_SOURCE_POSITIVE) return IPC_BAD_PARAMETER;
         if (!preview || !kind) return IPC_BAD_PARAMETER;
-        // NOT BUILT YET: CFAR(0, 0, 0, 0)::DecideFilmType on the preview.
-        return IPC_FAILED;
+        FILM_DATA film{};
+        film.lWidth = preview->lWidth;
+        film.lHeight = preview->lHeight;
+        film.lBytesPerRow = preview->lBytesPerLine;
+        film.lResolution = preview->lResolution;
+        film.lRefLength1 = 22;
+        film.lRefLength2 = 18;
+        film.lRefLength3 = 34;
+        film.wPixelLayout = preview->wPixelOrder;
+        film.wPositiveFlag = 1;
+        film.wTpuAreaClass = 2;
+        CFAR recogniser(0, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, 0);
+        const IPCError result =
+            recogniser.DecideFilmType(&film, static_cast<unsigned char *>(preview->pImage), kind);
+        if (result == IPC_SUCCESS && film.wPositiveFlag == 0) *source = DOCUMENT_SOURCE_NEGATIVE;
+        return result;
     });
 }
 

@@ -1,0 +1,121 @@
+// The driver: the film kind it takes, the previews it refuses, the
+// reference lengths and block side it sets, and what the classic path does
+// per holder before the frame analyses (which are not built and find no
+// frame).
+
+#include <gtest/gtest.h>
+
+#include "FilmTestSupport.h"
+
+namespace {
+
+TEST(Driver, FilmKindGivenOrKept) {
+    FilmPreview p(300, 200, 100, kOrderRGB, 0);
+    draw_patch(p, 40, 40, 240, 160, kColourNegative);
+    CFAR far(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+    FILM_DATA film = FilmDataOf(p, 2, false);
+    ASSERT_EQ(far.DecideFilmType(&film, p.pixels(), nullptr), FAR_SUCCESS);
+    ASSERT_EQ(far.m_wFilmKind, FILM_KIND_COLOUR_NEGATIVE);
+
+    // Kind 0 given: nothing is analysed, not even the holes.
+    short none = 0;
+    EXPECT_EQ(far.DoFAR(film, p.pixels(), &none), FAR_NOT_FOUND);
+    EXPECT_EQ(far.m_pLevelImage, nullptr);
+    EXPECT_EQ(far.m_lRefLength2, 0);
+    EXPECT_EQ(far.m_wFilmKind, FILM_KIND_NONE);
+
+    // -1 keeps the kind found, and is not written over.
+    CFAR again(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+    ASSERT_EQ(again.DecideFilmType(&film, p.pixels(), nullptr), FAR_SUCCESS);
+    short keep = -1;
+    EXPECT_EQ(again.DoFAR(film, p.pixels(), &keep), FAR_NO_SUCH_RESULT);  // no frame path yet
+    EXPECT_EQ(keep, -1);
+    EXPECT_EQ(again.m_wFilmKind, FILM_KIND_COLOUR_NEGATIVE);
+    EXPECT_NE(again.m_pLevelImage, nullptr);  // the hole search ran
+
+    short given = FILM_KIND_MONO_NEGATIVE;
+    EXPECT_EQ(again.DoFAR(film, p.pixels(), &given), FAR_NO_SUCH_RESULT);
+    EXPECT_EQ(again.m_wFilmKind, FILM_KIND_MONO_NEGATIVE);
+    EXPECT_EQ(again.DoFAR(film, p.pixels(), nullptr), FAR_BAD_PARAMETER);
+}
+
+TEST(Driver, PreviewsBelow100dpiHaveNoBlocksAndAreRefused) {
+    // A tenth of an inch is 0 blocks of 10 below 100 dpi.
+    struct Case {
+        long dpi;
+        FAR_RESULT result;
+    } const cases[] = {{50, FAR_BAD_PARAMETER}, {99, FAR_BAD_PARAMETER}, {100, FAR_NO_SUCH_RESULT}};
+    for (const Case &c : cases) {
+        for (IPC_HolderId holder : {IPC_HOLDER_RECOGNISE, IPC_HOLDER_35MM_STRIP, IPC_HOLDER_SLIDE_MOUNT}) {
+            FilmPreview p(300, 600, c.dpi, kOrderRGB, 0);
+            draw_patch(p, 40, 40, 240, 560, kPositive);
+            CFAR far(149, holder, IPC_FILMSIZE_NONE, 0);
+            short kind = FILM_KIND_POSITIVE;
+            EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), c.result)
+                << c.dpi << " dpi, holder " << holder;
+        }
+    }
+}
+
+TEST(Driver, ReferenceLengthsAndBlockSide) {
+    struct Case {
+        long dpi, height;
+        long ref1, ref2, ref3;  // 22, 18, 34 mm
+        int16_t step;
+    } const cases[] = {
+        {300, 1500, 260, 213, 402, 30},  // 50 block rows of a tenth of an inch
+        {300, 1499, 260, 213, 402, 10},  // 49: ten-pixel blocks instead
+        {250, 1000, 217, 177, 335, 20},
+        {100, 600, 87, 71, 134, 10},
+    };
+    for (const Case &c : cases) {
+        FilmPreview p(200, c.height, c.dpi, kOrderBGR, 1);
+        CFAR far(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+        short kind = FILM_KIND_COLOUR_NEGATIVE;
+        far.DoFAR(FilmDataOf(p, 2, false), p.pixels(), &kind);
+        EXPECT_EQ(far.m_lRefLength1, c.ref1) << c.dpi;
+        EXPECT_EQ(far.m_lRefLength2, c.ref2) << c.dpi;
+        EXPECT_EQ(far.m_lRefLength3, c.ref3) << c.dpi;
+        EXPECT_EQ(far.m_sReductionStep, c.step) << c.dpi << " dpi, " << c.height << " rows";
+        EXPECT_EQ(far.m_sLevelThreshold, 225);
+    }
+}
+
+TEST(Driver, MountFlagByHolder) {
+    struct Case {
+        IPC_HolderId holder;
+        uint32_t before, after;
+    } const cases[] = {
+        {IPC_HOLDER_SLIDE_MOUNT, 0, 1},
+        {IPC_HOLDER_4X5_INCH, 1, 0},
+        {IPC_HOLDER_35MM_STRIP, 1, 0},
+        {IPC_HOLDER_120_FILM, 1, 0},
+        {IPC_HOLDER_REFLECTIVE, 1, 1},      // stays
+        {static_cast<IPC_HolderId>(9), 1, 1},  // a holder beyond the known ones
+    };
+    for (const Case &c : cases) {
+        FilmPreview p(200, 600, 100, kOrderRGB, 0);
+        CFAR far(149, c.holder, IPC_FILMSIZE_NONE, 0);
+        far.m_dwMountFlag = c.before;
+        short kind = FILM_KIND_POSITIVE;
+        // The frame analyses are not built: no holder yields a frame yet,
+        // and a failed analysis leaves the kind alone.
+        EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), FAR_NO_SUCH_RESULT);
+        EXPECT_EQ(far.m_dwMountFlag, c.after) << "holder " << c.holder;
+        EXPECT_EQ(kind, FILM_KIND_POSITIVE);
+    }
+}
+
+TEST(Driver, ClassicPathFindsTheHolesOfNamedHolders) {
+    FilmPreview p(600, 600, 300, kOrderXRGB, 0);
+    draw_diamond_hole(p, 100, 40, 8, 3);
+    draw_diamond_hole(p, 300, 40, 8, 3);
+    for (IPC_HolderId holder : {IPC_HOLDER_35MM_STRIP, IPC_HOLDER_RECOGNISE}) {
+        CFAR far(149, holder, IPC_FILMSIZE_NONE, 0);
+        short kind = FILM_KIND_COLOUR_NEGATIVE;
+        far.DoFAR(FilmDataOf(p, 2, false), p.pixels(), &kind);
+        EXPECT_EQ(far.m_HoleList[0].lRow, holder == IPC_HOLDER_RECOGNISE ? -1 : 49) << "holder " << holder;
+    }
+}
+
+}  // namespace
