@@ -143,6 +143,7 @@ struct Model82Case {
     IPC_HolderId queried;
     IPC_HolderId driven;
     bool stripPath;
+    uint32_t mountFlag;  // from the holder the marks say, not the one driven
 };
 
 void PrintTo(const Model82Case &c, std::ostream *os) { *os << "level " << int(c.level) << " kind " << c.kind; }
@@ -169,6 +170,7 @@ TEST_P(Model82, PairOfMarks) {
     ASSERT_EQ(far.DoTypicalFAR(false), 0);
     EXPECT_EQ(far.m_HolderId, c.driven);
     EXPECT_EQ(far.m_bStripPathAllowed, c.stripPath);
+    EXPECT_EQ(far.m_dwMountFlag, c.mountFlag);
     EXPECT_EQ(far.m_lStripDiff, 0);
 }
 
@@ -176,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
     Marks, Model82,
     ::testing::Values(
         // Negative film: the strip holder, strip path open.
-        Model82Case{250, FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_SLIDE_MOUNT, IPC_HOLDER_35MM_STRIP, true},
+        Model82Case{250, FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_SLIDE_MOUNT, IPC_HOLDER_35MM_STRIP, true, 1},
         // Positive film keeps the mount holder; its windows come from the
         // per-window path, whose default area at (0, 0) is dark here.
-        Model82Case{250, FILM_KIND_POSITIVE, IPC_HOLDER_SLIDE_MOUNT, IPC_HOLDER_35MM_STRIP, false},
+        Model82Case{250, FILM_KIND_POSITIVE, IPC_HOLDER_SLIDE_MOUNT, IPC_HOLDER_35MM_STRIP, false, 1},
         // Green 230 is below model 82's level: no marks at all.
-        Model82Case{230, FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_35MM_STRIP, IPC_HOLDER_35MM_STRIP, false}));
+        Model82Case{230, FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_35MM_STRIP, IPC_HOLDER_35MM_STRIP, false, 0}));
 
 struct QueryCase {
     std::vector<long> slots;

@@ -174,6 +174,24 @@ INSTANTIATE_TEST_SUITE_P(Borders, SearchBorder, ::testing::ValuesIn(kBorders),
                              return name;
                          });
 
+// A search area reaching past the preview on every side is kept on it:
+// the marks are found and nothing outside the preview is read.
+TEST(SearchBorder, AreaBeyondThePreview) {
+    PutMarkItems();
+    PutDouble(3, 3, 3008, 0, -10.0);
+    PutDouble(3, 3, 3009, 0, -10.0);
+    PutDouble(3, 3, 3010, 0, 1000.0);
+    PutDouble(3, 3, 3011, 0, 1000.0);
+    Preview p(200, 140);
+    DrawMarks(p, {0, 1, 4, 6});
+    CImageData image = p.Image();
+    CTypicalStandard ts(kGridModel);
+    CScannerInfo info(kGridModel);
+    ASSERT_EQ(ts.AnalysTypicalArea(&info, &image), 0);
+    ASSERT_EQ(ts.AnalysHolderInfo(&info), 0);
+    EXPECT_EQ(ts.GetHolderType(), 5);
+}
+
 // In slot 4's place: a 3 x 3 speck or a 16 x 16 blot is no mark, so only a
 // chain of two remains.
 TEST(MarkSize, SpecksAndBlotsAreNoMarks) {
