@@ -16,9 +16,9 @@
 // Records: LABEL_AREA (one labelled region), WINDOW_PRESET_INFO (one window
 // before it is placed on the preview).
 //
-// Every stage answers the film-area result code: 0 done, 2 out of memory,
-// 3 nothing found, 5 a parameter item is missing or unusable, 6 what was
-// found does not fit a holder, 8 no typical standard for this model.
+// Every stage answers a film-area result code: 0 done, 2 out of memory (or
+// no image), 5 a parameter item is missing or unusable, 6 what was found
+// fits no holder.
 #ifndef KV_ANALYSIS_FILM_CTYPICALSTANDARD_H
 #define KV_ANALYSIS_FILM_CTYPICALSTANDARD_H
 
@@ -64,10 +64,8 @@ public:
     enum : uint16_t {
         RESULT_OK = 0,
         RESULT_NO_MEMORY = 2,
-        RESULT_NOT_FOUND = 3,
         RESULT_BAD_PARAMETER = 5,
         RESULT_NO_FIT = 6,
-        RESULT_NOT_TYPICAL = 8,
     };
     enum : long { MARK_SLOTS = 7 };
 

@@ -11,6 +11,12 @@
 #include "CTypicalStandard.h"
 #include "TwkqRecords.h"
 
+// The typical standard answers the codes of film-area recognition.
+static_assert(FAR_RESULT(CTypicalStandard::RESULT_OK) == FAR_SUCCESS);
+static_assert(FAR_RESULT(CTypicalStandard::RESULT_NO_MEMORY) == FAR_NO_MEMORY);
+static_assert(FAR_RESULT(CTypicalStandard::RESULT_BAD_PARAMETER) == FAR_BAD_PARAMETER);
+static_assert(FAR_RESULT(CTypicalStandard::RESULT_NO_FIT) == FAR_WINDOW_MISMATCH);
+
 FAR_RESULT CFAR::DoTypicalFAR(bool holderOnly) {
     CTypicalStandard typical(static_cast<long>(m_dwModelId));
     CImageData preview(static_cast<short>(m_FilmData.wPixelLayout), m_pImage, m_FilmData.lWidth, m_FilmData.lHeight,
