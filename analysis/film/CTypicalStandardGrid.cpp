@@ -82,8 +82,8 @@ uint16_t CTypicalStandard::LordDetectArea2(CScannerInfo *info, DPOSITION *areas,
 uint16_t CTypicalStandard::AnalysWindowArea2(CScannerInfo *info, POINT32 *holes) {
     const long sub = HolderSubId();
     long rows = 0, columns = 0;
-    if (!typical::ReadLongItem(info, 3, sub, 3123, 0, &rows) || !typical::ReadLongItem(info, 3, sub, 3119, 0, &columns) ||
-        rows < 1 || columns < 1)
+    if (!typical::ReadLongItem(info, 3, sub, 3123, 0, &rows) ||
+        !typical::ReadLongItem(info, 3, sub, 3119, 0, &columns) || rows < 1 || columns < 1)
         return RESULT_BAD_PARAMETER;
     const size_t records = GridRecords(rows, columns);
     if (records == 0 || records > static_cast<size_t>(kCountLimit)) return RESULT_BAD_PARAMETER;
@@ -110,14 +110,16 @@ uint16_t CTypicalStandard::SetWindowInfo(CScannerInfo *info, POINT32 *holes, WIN
     double width, height, left, top, right, bottom;
     if (!typical::ReadDoubleItem(info, 3, sub, 3110, 0, &width) ||
         !typical::ReadDoubleItem(info, 3, sub, 3111, 0, &height) ||
-        !typical::ReadDoubleItem(info, 3, sub, 3112, 0, &left) || !typical::ReadDoubleItem(info, 3, sub, 3113, 0, &top) ||
+        !typical::ReadDoubleItem(info, 3, sub, 3112, 0, &left) ||
+        !typical::ReadDoubleItem(info, 3, sub, 3113, 0, &top) ||
         !typical::ReadDoubleItem(info, 3, sub, 3114, 0, &right) ||
         !typical::ReadDoubleItem(info, 3, sub, 3115, 0, &bottom))
         return RESULT_BAD_PARAMETER;
     for (long c = 0; c < columns; ++c) {
         long hc = 0;
         double offsetX = 0;
-        if (!typical::ReadLongItem(info, 3, sub, 3120, c, &hc) || !typical::ReadDoubleItem(info, 3, sub, 3121, c, &offsetX))
+        if (!typical::ReadLongItem(info, 3, sub, 3120, c, &hc) ||
+            !typical::ReadDoubleItem(info, 3, sub, 3121, c, &offsetX))
             return RESULT_BAD_PARAMETER;
         if (hc < 0 || hc >= m_lHoleCount) return RESULT_BAD_PARAMETER;
         for (long r = 0; r < rows; ++r) {

@@ -98,6 +98,46 @@ bool SetCombineArea(CombineList &list, const LABEL_AREA &v, const LABEL_AREA &c)
 
 bool IsWide(const LABEL_AREA &a) { return a.lWidth > 4 || a.lHeight > 4; }
 
+// The first live region met in a rectangle keeps its label and takes in
+// every other live region met there; it then spans the rectangle.
+void RenewCombineLabelInfo(CTypicalStandard &ts, const CombineList &list) {
+    long *cells = static_cast<long *>(ts.m_LabelImage.GetDataAddress());
+    const long width = ts.m_LabelImage.m_lWidth, height = ts.m_LabelImage.m_lHeight;
+    const long lastLabel = ts.m_lLabelCount + 1;
+    for (long r = 0; r < list.count; ++r) {
+        const MYRECT &rect = list.rects[r];
+        const Bounds rb = ClampedTo(Bounds{rect.lTop, rect.lBottom, rect.lLeft, rect.lRight}, width, height);
+        long keeper = -1;
+        for (long y = rb.top; y <= rb.bottom; ++y)
+            for (long x = rb.left; x <= rb.right; ++x) {
+                long c = cells[y * width + x];
+                if (c < 2 || c > lastLabel) continue;
+                long ck = c - 2;
+                if (!ts.IsLive(ck) || ck == keeper) continue;
+                if (keeper < 0) {
+                    keeper = ck;
+                    continue;
+                }
+                LABEL_AREA &other = ts.m_pLabelArea[ck];
+                ts.m_pLabelArea[keeper].lCount += other.lCount;
+                const Bounds ob =
+                    ClampedTo(Bounds{other.lTop, other.lBottom, other.lLeft, other.lRight}, width, height);
+                for (long oy = ob.top; oy <= ob.bottom; ++oy)
+                    for (long ox = ob.left; ox <= ob.right; ++ox)
+                        if (cells[oy * width + ox] == c) cells[oy * width + ox] = keeper + 2;
+                ts.TakeOut(ck);
+            }
+        if (keeper < 0) continue;
+        LABEL_AREA &k = ts.m_pLabelArea[keeper];
+        k.lTop = rect.lTop;
+        k.lBottom = rect.lBottom;
+        k.lLeft = rect.lLeft;
+        k.lRight = rect.lRight;
+        k.lWidth = std::labs(rect.lRight - rect.lLeft) + 1;
+        k.lHeight = std::labs(rect.lBottom - rect.lTop) + 1;
+    }
+}
+
 }  // namespace
 
 uint16_t CTypicalStandard::DoTypicalDataLabeling(long minimum, MYMARGINRECT area) {
@@ -262,39 +302,7 @@ uint16_t CTypicalStandard::CombineTypicalLabel(long distance, MYMARGINRECT area)
     }
     std::free(seen);
 
-    // RenewCombineLabelInfo: the first live region met in a rectangle keeps
-    // its label and takes in every other live region met there.
-    for (long r = 0; r < list.count; ++r) {
-        const MYRECT &rect = list.rects[r];
-        const Bounds rb = ClampedTo(Bounds{rect.lTop, rect.lBottom, rect.lLeft, rect.lRight}, width, height);
-        long keeper = -1;
-        for (long y = rb.top; y <= rb.bottom; ++y)
-            for (long x = rb.left; x <= rb.right; ++x) {
-                long c = cells[y * width + x];
-                if (c < 2 || c > lastLabel) continue;
-                long ck = c - 2;
-                if (!IsLive(ck) || ck == keeper) continue;
-                if (keeper < 0) {
-                    keeper = ck;
-                    continue;
-                }
-                LABEL_AREA &other = m_pLabelArea[ck];
-                m_pLabelArea[keeper].lCount += other.lCount;
-                const Bounds ob = ClampedTo(Bounds{other.lTop, other.lBottom, other.lLeft, other.lRight}, width, height);
-                for (long oy = ob.top; oy <= ob.bottom; ++oy)
-                    for (long ox = ob.left; ox <= ob.right; ++ox)
-                        if (cells[oy * width + ox] == c) cells[oy * width + ox] = keeper + 2;
-                TakeOut(ck);
-            }
-        if (keeper < 0) continue;
-        LABEL_AREA &k = m_pLabelArea[keeper];
-        k.lTop = rect.lTop;
-        k.lBottom = rect.lBottom;
-        k.lLeft = rect.lLeft;
-        k.lRight = rect.lRight;
-        k.lWidth = std::labs(rect.lRight - rect.lLeft) + 1;
-        k.lHeight = std::labs(rect.lBottom - rect.lTop) + 1;
-    }
+    RenewCombineLabelInfo(*this, list);
     return RESULT_OK;
 }
 

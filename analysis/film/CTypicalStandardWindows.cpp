@@ -54,8 +54,9 @@ uint16_t CTypicalStandard::LordDetectArea(CScannerInfo *info, DPOSITION *areas, 
     }
     for (long i = 0; i < n; ++i) {
         DPOSITION &a = areas[i];
-        a = DPOSITION{static_cast<double>(MmToPixel(a.dLeft) + m_lRefX), static_cast<double>(MmToPixel(a.dTop) + m_lRefY),
-                      static_cast<double>(MmToPixel(a.dRight)), static_cast<double>(MmToPixel(a.dBottom))};
+        a = DPOSITION{static_cast<double>(MmToPixel(a.dLeft) + m_lRefX),
+                      static_cast<double>(MmToPixel(a.dTop) + m_lRefY), static_cast<double>(MmToPixel(a.dRight)),
+                      static_cast<double>(MmToPixel(a.dBottom))};
     }
     return RESULT_OK;
 }

@@ -145,7 +145,9 @@ struct ItemCase {
     bool isLong;
 };
 
-void PrintTo(const ItemCase &c, std::ostream *os) { *os << c.sub << "/" << c.item << "[" << c.index << "] = " << c.value; }
+void PrintTo(const ItemCase &c, std::ostream *os) {
+    *os << c.sub << "/" << c.item << "[" << c.index << "] = " << c.value;
+}
 
 const double kHuge = 1e300, kNaN = std::nan("");
 const double kLongMax = 9.3e18, kLongMin = -9.3e18;  // put as LONG_MAX, LONG_MIN

@@ -178,7 +178,9 @@ struct MissingCase {
     uint16_t result;
 };
 
-void PrintTo(const MissingCase &c, std::ostream *os) { *os << c.category << "/" << c.sub << "/" << c.item << "[" << c.index << "]"; }
+void PrintTo(const MissingCase &c, std::ostream *os) {
+    *os << c.category << "/" << c.sub << "/" << c.item << "[" << c.index << "]";
+}
 
 class MissingItem : public ::testing::TestWithParam<MissingCase> {};
 
