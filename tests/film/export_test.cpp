@@ -4,6 +4,8 @@
 // alike.
 
 #include <gtest/gtest.h>
+
+#include <string>
 #include <dlfcn.h>
 
 #include "FilmKit.h"
@@ -189,8 +191,10 @@ TEST(FilmExports, HolderQueryOfModel67) {
         PREVIEW_DATA preview = PreviewOf(p);
         IPC_HolderId holder = IPC_HOLDER_RECOGNISE;
         EXPECT_EQ(l.holder(nullptr, DOCUMENT_SOURCE_POSITIVE, 67, 4, &holder), IPC_BAD_PARAMETER) << l.name;
-        // Other models ask the typical standard, which is not built.
-        EXPECT_EQ(l.holder(&preview, DOCUMENT_SOURCE_NEGATIVE, 149, 4, &holder), IPC_FAILED) << l.name;
+        // Other models ask the typical standard: libkvdtr2 without hardware
+        // data and libkvdtr's default table both say it has none (item 3000
+        // is 0), so the holder stays.
+        EXPECT_EQ(l.holder(&preview, DOCUMENT_SOURCE_NEGATIVE, 149, 4, &holder), IPC_SUCCESS) << l.name;
         EXPECT_EQ(holder, IPC_HOLDER_RECOGNISE);
     }
 }
