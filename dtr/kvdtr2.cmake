@@ -11,17 +11,24 @@ add_library(kvdtr2_family OBJECT
   DTR1.h DTR1.cpp
   DTR2.h DTR2.cpp
   SkewMgr.h SkewMgr.cpp
-  CRMgr.h CRMgr.cpp
-  IpcVersion2.cpp
-  MarginParameterHrd.cpp)
+  CRMgr.h CRMgr.cpp)
 target_include_directories(kvdtr2_family PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kvdtr2_family PUBLIC kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd
   kvanalysis_common kvwin_headers)
 set_target_properties(kvdtr2_family PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
 
+# libkvdtr2's variant functions, as dtr1/variants/ holds libkvdtr's.
+add_library(kvdtr2_variants OBJECT
+  variants/IpcVersion2.cpp
+  variants/MarginParameterHrd.cpp
+  variants/ScannerFileValues.cpp)
+target_link_libraries(kvdtr2_variants PUBLIC kvipc_common kvanalysis_hrd kvanalysis_common kvwin_headers)
+set_target_properties(kvdtr2_variants PROPERTIES
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+
 add_library(kvdtr2 SHARED)
-target_link_libraries(kvdtr2 PRIVATE kvdtr2_family kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd
+target_link_libraries(kvdtr2 PRIVATE kvdtr2_family kvdtr2_variants kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd
   kvanalysis_common kvwin_headers)
 set_target_properties(kvdtr2 PROPERTIES
   OUTPUT_NAME kvdtr2

@@ -10,64 +10,38 @@
 // models. Until they exist each member answers the built-in value the
 // analysis core falls back to without hardware data.
 
-#include <initializer_list>
-
 #include "CScanner.h"
-
-namespace {
-
-void FillTips(TIP_THRE *tips, double distance, uint8_t threshold) {
-    for (TIP_SET *tip : {&tips->top, &tips->bottom, &tips->left, &tips->right}) {
-        tip->dDistance = distance;
-        tip->byThreshold = threshold;
-    }
-}
-
-}  // namespace
+#include "ScannerFallbacks.h"
 
 uint8_t CScanner::FuncFilmHolderSkew(long) { return 0; }
 
-uint8_t CScanner::IsCISScanner(long) { return 1; }
+uint8_t CScanner::IsCISScanner(long) { return kScannerFallbackIsCIS; }
 
 void CScanner::Get_TIP_Threshold(TIP_THRE *zones, long model) {
     if (!zones || !Upper413Version(model)) return;
-    FillTips(zones, 25.0, 160);
+    FillTipZones(zones, kScannerFallbackTipDistanceMm, kScannerFallbackTipThreshold);
 }
 
 uint8_t CScanner::Get_TIP_ThresholdOut(TIP_THRE *bands, long model) {
     if (!bands || !Upper413Version(model)) return 0;
-    FillTips(bands, 3.0, 0);
+    FillTipZones(bands, kScannerFallbackTipOutDistanceMm, kScannerFallbackTipOutThreshold);
     return 1;
 }
 
-float CScanner::GetSatFilterThreshold(long) { return 0.003f; }
+float CScanner::GetSatFilterThreshold(long) { return kScannerFallbackSatFilterThreshold; }
 
-long CScanner::GetRotationRefrect(long) { return 0; }
+long CScanner::GetRotationRefrect(long) { return kScannerFallbackRotationRefrect; }
 
 long CScanner::GetHoloderRotation(long, ImgMatType mat, IPC_HolderId holder, long) {
-    if (mat == 5) {
-        if (holder == IPC_HOLDER_35MM_STRIP) return 270;
-        if (holder == IPC_HOLDER_SLIDE_MOUNT) return 90;
-        return -1;
-    }
-    switch (holder) {
-    case IPC_HOLDER_35MM_STRIP:
-    case IPC_HOLDER_120_FILM:
-        return 270;
-    case IPC_HOLDER_SLIDE_MOUNT:
-        return 90;
-    case IPC_HOLDER_4X5_INCH:
-        return 0;
-    default:
-        return -1;
-    }
+    if (mat == 5) return MatHolderRotation(holder);
+    return BuiltInHolderRotation(holder);
 }
 
-uint16_t CScanner::GetNoFilmThreshold(long) { return 200; }
+uint16_t CScanner::GetNoFilmThreshold(long) { return kScannerFallbackNoFilmThreshold; }
 
 uint8_t CScanner::GetMountThreshold(long, long *first, long *second) {
     if (!first || !second) return 0;
-    *first = 10;
-    *second = 255;
+    *first = kScannerFallbackMountThreshold1;
+    *second = kScannerFallbackMountThreshold2;
     return 1;
 }
