@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "LibsTestSupport.h"
+#include "StandInScript.h"
 
 extern "C" void StandIn_SetResult(IPCError e);
 extern "C" int StandIn_Calls();
 
 namespace {
+
+class ResultMapping : public FreshLibraries {
+protected:
+    void SetUp() override {
+        FreshLibraries::SetUp();
+        StandIn_Reset();
+    }
+};
 
 struct MappingCase {
     IPCError e;
@@ -27,7 +36,7 @@ const MappingCase kClasses[] = {
     {3, 0, 0, 2},    {7, 0, 0, 1},   {4, 1, 1, -1},  {8, 1, 1, -1},  {200, 1, 1, -1},
 };
 
-TEST(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
+TEST_F(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
     std::vector<uint8_t> pixels(10 * 10 * 3, 128);
     for (const MappingCase &c : kClasses) {
         SCOPED_TRACE(testing::Message() << "IPCError " << c.e);
@@ -46,7 +55,7 @@ TEST(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
     }
 }
 
-TEST(ResultMapping, SkewManagerReportsTheMappedCode) {
+TEST_F(ResultMapping, SkewManagerReportsTheMappedCode) {
     const struct {
         IPCError e;
         uint16_t ret, cc;
@@ -61,7 +70,7 @@ TEST(ResultMapping, SkewManagerReportsTheMappedCode) {
     }
 }
 
-TEST(ResultMapping, SecondGenerationModelsDoNotUseTheFirstGenerationCheck) {
+TEST_F(ResultMapping, SecondGenerationModelsDoNotUseTheFirstGenerationCheck) {
     std::vector<uint8_t> pixels(10 * 10 * 3, 128);
     StandIn_SetResult(4);
     TWKQ_DETECTFILMHOLDER rec{};
