@@ -3,7 +3,6 @@
 // with KV_FAKE_SERVICE set.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,16 +72,26 @@ TEST(StartService, DirectoryIsJoinedToTheProgramName) {
     EXPECT_TRUE(no_children_left());
 }
 
+// Counts the pauses between connection attempts and the virtual seconds.
+unsigned g_pauses = 0, g_pausedSeconds = 0;
+unsigned CountPause(unsigned seconds) {
+    ++g_pauses;
+    g_pausedSeconds += seconds;
+    return 0;
+}
+
 TEST(StartService, NoAcceptWithinFiveAttemptsGivesError9) {
     // Port 1 on loopback has no listener: every connect is refused.
     std::string refusing = write_script("refusing.sh", "#!/bin/sh\necho 1\nexec sleep 60\n");
+    g_pauses = g_pausedSeconds = 0;
+    unsigned (*const systemPause)(unsigned) = client_pause;
+    client_pause = CountPause;
     int error = -1;
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(start_service(refusing.c_str(), nullptr, &error), nullptr);
-    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    client_pause = systemPause;
     EXPECT_EQ(error, CLIENT_NO_CONNECTION);
-    EXPECT_GE(waited, 3.9);
-    EXPECT_LT(waited, 10.0);
+    EXPECT_EQ(g_pauses, 4u) << "five attempts, one second apart";
+    EXPECT_EQ(g_pausedSeconds, 4u);
     EXPECT_TRUE(no_children_left()) << "the child has been stopped";
 }
 
