@@ -378,18 +378,21 @@ TEST(DocumentLocationEdges, TinyPagesStayInsideTheirBuffers) {
             TWKQ_GAMMASTRUCT g = GammaTables(1.0);
             CDoPDoc mgr;
             uint16_t cc = 0;
-            const uint16_t ret = mgr.GetDocumentLocation(&cc, &rec, &g);
-            if (ret != 0) {
-                EXPECT_EQ(rec.LocationData.lWidth, s.w);
-                EXPECT_EQ(rec.LocationData.lHeight, s.h);
-            } else {
-                EXPECT_GE(rec.LocationData.lTop, 0);
-                EXPECT_LE(rec.LocationData.lTop + rec.LocationData.lHeight, s.h);
-                EXPECT_LE(rec.LocationData.lLeft + rec.LocationData.lWidth, s.w);
-            }
-            for (long mode : {1L, 2L}) {
+            // Every mode either refuses the page (the whole page comes back)
+            // or answers a rectangle inside it.
+            for (long mode : {0L, 1L, 2L}) {
+                SCOPED_TRACE(mode);
                 rec.lMode = mode;
-                (void)mgr.GetDocumentLocation(&cc, &rec, &g);
+                const uint16_t ret = mgr.GetDocumentLocation(&cc, &rec, &g);
+                if (ret != 0) {
+                    EXPECT_EQ(rec.LocationData.lWidth, s.w);
+                    EXPECT_EQ(rec.LocationData.lHeight, s.h);
+                } else {
+                    EXPECT_GE(rec.LocationData.lTop, 0);
+                    EXPECT_GE(rec.LocationData.lLeft, 0);
+                    EXPECT_LE(rec.LocationData.lTop + rec.LocationData.lHeight, s.h);
+                    EXPECT_LE(rec.LocationData.lLeft + rec.LocationData.lWidth, s.w);
+                }
             }
         }
     }

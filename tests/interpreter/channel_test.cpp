@@ -98,6 +98,15 @@ TEST_F(PluginTest, WaitReadyGivesUpSilentlyAfter50Rounds) {
     // Busy never clears: each round's 18/2 is answered busy 41 times.
     sim.injectBusy(18, 2, 1 << 20);
     EXPECT_EQ(ci().WaitReady(), 0);  // the first round's command fails
+    // That one round sent the status command 41 times, 200 ms apart, and
+    // no second round followed.
+    ASSERT_EQ(sim.transcript.size(), 41u);
+    for (const auto &packet : sim.transcript) {
+        EXPECT_EQ(int(packet.op), 18);
+        EXPECT_EQ(int(packet.sub), 2);
+        EXPECT_TRUE(packet.busy);
+    }
+    EXPECT_EQ(clock.sleeps, std::vector<DWORD>(40, 200));
     sim.injectBusy(18, 2, 0);
 }
 

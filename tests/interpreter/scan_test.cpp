@@ -2,6 +2,10 @@
 // scanner: simplex and duplex pages byte for byte, the three block
 // compositions, padding, drains, margins, the overflow split, cancel,
 // conditions, and a device that misbehaves.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "PluginFixture.h"
 #include "ScanHelpers.h"
 
@@ -332,8 +336,15 @@ TEST_F(ScanTest, FeederCode291EndsThePageAndIsReportedInTheBlockStatus) {
     EXPECT_EQ(page.statusBytes[0], 0x00);
     EXPECT_EQ(page.statusBytes[1], 0x10);
     EXPECT_EQ(ci().m_condition[kvci::kCond291], 1u);
-    // The page was finished (20/7) and the device waited for.
-    EXPECT_NE(sim.opsText().find("20/7"), std::string::npos);
+    // The page was finished once (20/7) after its reading had started (40/4),
+    // and then only waited for (status 18/2).
+    std::vector<std::string> ops;
+    for (const auto &packet : sim.transcript) ops.push_back(std::to_string(packet.op) + "/" + std::to_string(packet.sub));
+    const auto finish = std::find(ops.begin(), ops.end(), "20/7");
+    ASSERT_NE(finish, ops.end()) << sim.opsText();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "20/7"), 1) << sim.opsText();
+    EXPECT_NE(std::find(ops.begin(), finish, "40/4"), finish) << sim.opsText();
+    EXPECT_TRUE(std::all_of(finish + 1, ops.end(), [](const std::string &op) { return op == "18/2"; })) << sim.opsText();
     fe.write({0x0C});
     EXPECT_EQ(fe.read(1)[0], 0x06);
 }
@@ -402,11 +413,10 @@ TEST_F(ScanTest, BadStartsAreRefusedAndTheNextCommandWorks) {
 
 TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
     // A narrow page sets the buffers up; the next, wider start fails at each
-    // device call in turn, after its layout may already be computed. The
-    // frontend's ACK, header and data reads that follow must not reach the
-    // narrow buffers (the sanitizer build sees any stray write).
-    for (long n = 1; n <= 40; ++n) {
-        SimScanner device;
+    // of its device calls in turn, after its layout may already be computed.
+    // The frontend's ACK, header and data reads that follow must not reach
+    // the narrow buffers (the sanitizer build sees any stray write).
+    auto narrowPageThenWideSetup = [this](SimScanner &device) {
         device.mailbox[0] = 1;
         device.sheets.push_back({8, 0});
         device.sheets.push_back({8, 0});
@@ -415,19 +425,33 @@ TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
         s.width = 64;
         s.height = 8;
         ASSERT_TRUE(Configure(fe, s));
-        ASSERT_TRUE(ReadEscPage(fe, 64).ok) << n;
+        ASSERT_TRUE(ReadEscPage(fe, 64).ok);
         s.width = 2000;
         ASSERT_TRUE(Configure(fe, s));
+    };
+    // How many device calls the wide start makes when none fails.
+    long startCalls = 0;
+    {
+        SimScanner device;
+        narrowPageThenWideSetup(device);
+        const long before = device.calls();
+        ASSERT_EQ(fe.write({0x1B, 'G'}, -1), 1) << "the wide start works on its own";
+        startCalls = device.calls() - before;
+        fe.fini();
+    }
+    ASSERT_GT(startCalls, 0);
+    for (long n = 1; n <= startCalls; ++n) {
+        SimScanner device;
+        narrowPageThenWideSetup(device);
         device.failCall(n);
-        if (fe.write({0x1B, 'G'}, -1) == 0) {
-            std::vector<uint8_t> header, data;
-            fe.write({0x06}, -1);
-            EXPECT_EQ(fe.read(header, 6, -1), 0) << "call " << n << ": no block follows a failed start";
-            fe.read(data, 2000 * 4, -1);
-            KvciFrontend after(LinkedApi());
-            after.write({0x0C});
-            EXPECT_EQ(after.read(1)[0], 0x06) << "call " << n;
-        }
+        ASSERT_EQ(fe.write({0x1B, 'G'}, -1), 0) << "call " << n << " of the start failed";
+        std::vector<uint8_t> header, data;
+        fe.write({0x06}, -1);
+        EXPECT_EQ(fe.read(header, 6, -1), 0) << "call " << n << ": no block follows a failed start";
+        fe.read(data, 2000 * 4, -1);
+        KvciFrontend after(LinkedApi());
+        after.write({0x0C});
+        EXPECT_EQ(after.read(1)[0], 0x06) << "call " << n;
         fe.fini();
     }
 }

@@ -45,7 +45,7 @@ TEST(KvdipRun, BadInputFilesFailWithAMessage) {
                  {"huge.pnm", "not supported"}};
     for (const Case &c : cases) {
         Result r = run(temp(c.file) + " " + temp("out.pnm"));
-        EXPECT_NE(r.status, 0) << c.file;
+        EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.file << ": " << r.output;
     }
 }
