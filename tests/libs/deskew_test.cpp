@@ -113,7 +113,7 @@ TEST_F(DocumentRoad, LocatedPageIsStraightenedByTheFirstGenerationLibrary) {
     sheet.centre_x_mm = 115;
     sheet.centre_y_mm = 150;
     sheet.angle_deg = 3;  // counter-clockwise: a negative location angle
-    sheet.backing = 103;  // the grey that identity gamma tables describe
+    sheet.backing = kScannerBacking;
     sheet.noise = 6;
     Page page = draw_page(sheet);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LibsTestSupport.h"
+#include "ResultMappings.h"
 #include "StandInScript.h"
 
 extern "C" void StandIn_SetResult(IPCError e);
@@ -23,22 +24,10 @@ protected:
     }
 };
 
-struct MappingCase {
-    IPCError e;
-    uint16_t ret;
-    uint16_t cc;
-    long result;
-};
-
-// One case per class of the table.
-const MappingCase kClasses[] = {
-    {0, 0, 0, 0},    {1, 1, 10, -1}, {5, 1, 10, -1}, {6, 1, 10, -1}, {2, 1, 2, -1},
-    {3, 0, 0, 2},    {7, 0, 0, 1},   {4, 1, 1, -1},  {8, 1, 1, -1},  {200, 1, 1, -1},
-};
 
 TEST_F(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
     std::vector<uint8_t> pixels(10 * 10 * 3, 128);
-    for (const MappingCase &c : kClasses) {
+    for (const MappedResult &c : kResultMappings) {
         SCOPED_TRACE(testing::Message() << "IPCError " << c.e);
         StandIn_SetResult(c.e);
         TWKQ_DETECTFILMHOLDER rec{};

@@ -78,7 +78,7 @@ TEST(KvdipRun, EachFormatMakesTheRoundTrip) {
     for (const Case &c : cases) {
         PageSpec drawing;
         drawing.dpi = 100;
-        drawing.backing = 103;  // the scanner's backing, which location looks for
+        drawing.backing = kScannerBacking;
         drawing.format = c.format;
         Page page = draw_page(drawing);
         std::string error, in = temp("in.pnm"), out = temp("round.pnm");

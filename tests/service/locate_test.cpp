@@ -25,7 +25,7 @@ PageSpec sheet(double angle, PixelFormat format) {
     s.format = format;
     s.noise = 8;
     s.seed = 7;
-    s.backing = 103;  // the grey of the scanner's backing behind the paper
+    s.backing = kScannerBacking;
     const double a = std::fabs(angle) * M_PI / 180;
     const double w = s.doc_width_mm * std::cos(a) + s.doc_height_mm * std::sin(a);
     const double h = s.doc_width_mm * std::sin(a) + s.doc_height_mm * std::cos(a);
