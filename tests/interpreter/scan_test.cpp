@@ -80,11 +80,10 @@ TEST_F(ScanTest, LineByLineDeliversOneLineABlock) {
 
 TEST_F(ScanTest, DuplexGivesTheSamePagesInEveryBlockComposition) {
     for (auto composition : {SimScanner::kAlternateBlocks, SimScanner::kInterleavedLines, SimScanner::kFrontThenBack}) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.composition = composition;
         device.sheets.push_back({40, 40});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.option = 2;
         ASSERT_TRUE(Configure(fe, s));
@@ -114,10 +113,9 @@ TEST_F(ScanTest, ShortPageIsPaddedWithTheFillByte) {
         uint8_t fill;
     } cases[] = {{8, false, 240}, {8, true, 255}, {1, false, 255}};
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({30, 0});  // 10 lines short of the page
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.format = c.format;
         if (c.whiteGamma) {
@@ -144,11 +142,10 @@ TEST_F(ScanTest, RestOfALongSheetIsDrainedBeforeThePageEnds) {
         int64_t running;  // what the headers announce; -1: the sheet's lines
     } cases[] = {{-1}, {70}};  // 70: the dropped blocks step past it (64, 96)
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({100, 0});
         device.runningOverride = c.running;
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         ASSERT_TRUE(Configure(fe, s));
         device.transcript.clear();
@@ -165,11 +162,10 @@ TEST_F(ScanTest, RestOfALongSheetIsDrainedBeforeThePageEnds) {
 }
 
 TEST_F(ScanTest, DuplexDrainCountsAlternatingLines) {
-    SimScanner device;
-    device.mailbox[0] = 1;
+    StampedDevice device;
     device.composition = SimScanner::kInterleavedLines;
     device.sheets.push_back({100, 100});
-    ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+    Attach(device);
     ScanSetup s;
     s.option = 2;
     ASSERT_TRUE(Configure(fe, s));
@@ -204,13 +200,12 @@ TEST_F(ScanTest, StandardSizeGetsMarginsFromTheAdjustments) {
         {"A0 -1000", -1000, 0, 0, 14, 0, 14, 580},  // 99000*600/100000 - 14
     };
     for (const MarginCase &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.adjustA[0] = c.a0;
         device.adjustB[0] = c.b0;
         device.adjustB[1] = c.b1;
         device.sheets.push_back({1050, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.width = 600;
         s.height = 1050;
@@ -258,16 +253,9 @@ TEST_F(ScanTest, ExactLengthKeepsTheDeviceRunningBetweenSheets) {
     sim.sheets.push_back({24, 0});
     sim.sheets.push_back({24, 0});
     BringUp();
-    Bytes b(64, 0);
-    kvci::PutLE32(b.data(), 300);
-    kvci::PutLE32(b.data() + 4, 300);
-    kvci::PutLE32(b.data() + 16, 200);
-    kvci::PutLE32(b.data() + 20, 24);
-    b[25] = 8;
-    b[26] = 1;
-    b[28] = 8;
-    b[29] = 3;
-    b[40] = 0xFF;  // scan exactly the requested length
+    const Bytes b = FsWBlock{.main = 300, .sub = 300, .width = 200, .height = 24, .format = 8, .option = 1,
+                             .lineCount = 8, .gamma = 3, .byte40 = 0xFF}
+                        .Bytes();
     ASSERT_EQ(fe.fsWrite(b), 0x06);
     sim.transcript.clear();
     Page first = ReadFsPage(fe);
@@ -397,10 +385,9 @@ TEST_F(ScanTest, BadStartsAreRefusedAndTheNextCommandWorks) {
          {{'C', {0x00}}, {'D', {1}}, {'C', {0x13}}, {'R', {0x2C, 1, 0x2C, 1}}, {'A', {0, 0, 0, 0, 8, 0, 8, 0}}}},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         for (const auto &[command, params] : c.settings) ASSERT_EQ(fe.setParam(command, params), 0x06) << c.name;
         fe.write({0x1B, 'G'}, 0);
         fe.write({0x1C, 'G'}, 0);
@@ -417,10 +404,9 @@ TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
     // The frontend's ACK, header and data reads that follow must not reach
     // the narrow buffers (the sanitizer build sees any stray write).
     auto narrowPageThenWideSetup = [this](SimScanner &device) {
-        device.mailbox[0] = 1;
         device.sheets.push_back({8, 0});
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.width = 64;
         s.height = 8;
@@ -432,7 +418,7 @@ TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
     // How many device calls the wide start makes when none fails.
     long startCalls = 0;
     {
-        SimScanner device;
+        StampedDevice device;
         narrowPageThenWideSetup(device);
         const long before = device.calls();
         ASSERT_EQ(fe.write({0x1B, 'G'}, -1), 1) << "the wide start works on its own";
@@ -441,7 +427,7 @@ TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
     }
     ASSERT_GT(startCalls, 0);
     for (long n = 1; n <= startCalls; ++n) {
-        SimScanner device;
+        StampedDevice device;
         narrowPageThenWideSetup(device);
         device.failCall(n);
         ASSERT_EQ(fe.write({0x1B, 'G'}, -1), 0) << "call " << n << " of the start failed";
@@ -518,10 +504,9 @@ TEST_F(ScanTest, UploadsFollowTheColourMode) {
         {0x13, false, {}, {1124, -83, -16, -58, 1099, -16, 0, -77, 1100, 0, 0, 0, 10}},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         // Three different host tables.
         for (char letter : {'R', 'G', 'B'}) {
             Bytes t(257);
@@ -583,10 +568,9 @@ TEST_F(ScanTest, GammaTablesOfTheTwoBaseCurves) {
         {4, {0, 5, 8, 10, 11, 13, 14, 16}, {255}},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.gamma = c.mode;
         s.height = 8;
@@ -639,22 +623,13 @@ TEST_F(ScanTest, ScanBlockLengthWords) {
         {"5.5 in, byte 39", 550, 1, 0, 15 + 32 + 64, 15000, 1500, 1500},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({c.height, c.height});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
-        Bytes b(64, 0);
-        kvci::PutLE32(b.data(), 100);
-        kvci::PutLE32(b.data() + 4, 100);
-        kvci::PutLE32(b.data() + 16, 16);
-        kvci::PutLE32(b.data() + 20, c.height);
-        b[24] = 0x00;
-        b[25] = 8;
-        b[26] = 2;
-        b[28] = 32;
-        b[29] = 3;
-        b[39] = c.byte39;
-        b[40] = c.byte40;
+        Attach(device);
+        const Bytes b = FsWBlock{.main = 100, .sub = 100, .width = 16, .height = c.height, .colour = 0x00,
+                                 .format = 8, .option = 2, .lineCount = 32, .gamma = 3, .byte39 = c.byte39,
+                                 .byte40 = c.byte40}
+                            .Bytes();
         ASSERT_EQ(fe.fsWrite(b), 0x06) << c.name;
         fe.write({0x1C, 'G'});
         EXPECT_EQ(device.scanBlockWord(0), c.word0) << c.name;
@@ -673,19 +648,12 @@ TEST_F(ScanTest, LayoutSizesOfOddWidths) {
         uint32_t devicePixels;
     } cases[] = {{8, 1001, 1008}, {8, 1004, 1004}, {1, 1000, 1024}, {8, 1000, 1000}};
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({4, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
-        Bytes b(64, 0);
-        kvci::PutLE32(b.data(), 300);
-        kvci::PutLE32(b.data() + 4, 300);
-        kvci::PutLE32(b.data() + 16, c.width);
-        kvci::PutLE32(b.data() + 20, 4);
-        b[25] = c.format;
-        b[26] = 1;
-        b[28] = 32;
-        b[29] = 3;
+        Attach(device);
+        const Bytes b = FsWBlock{.main = 300, .sub = 300, .width = c.width, .height = 4, .format = c.format,
+                                 .option = 1, .lineCount = 32, .gamma = 3}
+                            .Bytes();
         ASSERT_EQ(fe.fsWrite(b), 0x06) << c.width;
         Page page = ReadFsPage(fe);
         ASSERT_TRUE(page.ok) << c.width;
@@ -712,10 +680,9 @@ TEST_F(ScanTest, SpecialAndStandardSizesAreMatched) {
         {"legal 1-bit", 200, 1696, 2800, 1, false, false},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({4, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.resolution = c.resolution;
         s.width = c.width;
@@ -744,11 +711,10 @@ TEST_F(ScanTest, EveryFailedDeviceCallDuringAScanIsSurvived) {
     };
     long total;
     {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.blockLines = 4;
         device.sheets.push_back({20, 20});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         scan(device);
         EXPECT_TRUE(fe.problems.empty()) << ::testing::PrintToString(fe.problems);
         fe.fini();
@@ -756,12 +722,11 @@ TEST_F(ScanTest, EveryFailedDeviceCallDuringAScanIsSurvived) {
     }
     ASSERT_GT(total, 50);
     for (long n = 1; n <= total; ++n) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.blockLines = 4;
         device.sheets.push_back({20, 20});
         device.sheets.push_back({20, 20});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         device.failCall(n);
         scan(device);
         // Whatever failed, the plug-in answers the next command.
