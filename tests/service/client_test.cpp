@@ -147,7 +147,8 @@ TEST(RunJob, EmptyImageFromTheServiceKeepsTheCallersImage) {
     EXPECT_EQ(g.lines, 4u);
     EXPECT_EQ(g.bytes_per_line, 8u);
     std::free(image);
-    close_service(h);
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left());
 }
 
 TEST(CloseService, NullHandle) { EXPECT_EQ(close_service(nullptr), nullptr); }
@@ -177,14 +178,16 @@ int fake_service() {
                 std::free(body);
                 break;
             }
+            // A reply that cannot be sent ends the connection.
+            bool sent;
             if ((flags & 0x0F) == OP_IMAGE) {
                 ParameterBlock b{};
-                send_message(c, id, 0, sizeof b, &b);
-                send_message(c, id, 0, 0, nullptr);
+                sent = send_message(c, id, 0, sizeof b, &b) >= 0 && send_message(c, id, 0, 0, nullptr) >= 0;
             } else {
-                send_message(c, id, 0, 0, nullptr);
+                sent = send_message(c, id, 0, 0, nullptr) >= 0;
             }
             std::free(body);
+            if (!sent) break;
         }
         ::close(c);
     }
