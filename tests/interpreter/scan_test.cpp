@@ -593,9 +593,35 @@ TEST_F(ScanTest, ScanBlockWordByWord) {
     sim.sheets.push_back({43, 0});
     Start(s);
     ASSERT_TRUE(ReadEscPage(fe, 200).ok);
-    const std::vector<uint32_t> expect = {
-        7, 0, 0, 600, 600, 8500, 15000, 0, 6, 1, 0, 6, 1, 0, 7, 200, 200, 4500, 2, 8, 3, 3, 300,
-        300, 8, 0, 200, 4500, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 3, 0x80, 0};
+    // The block for this request, field by field: ESC commands (no FS W
+    // bytes 39 and 40), simplex, 8-bit grey (colour mode 0x00, one sample),
+    // a page of well under an inch (neither over 15 inches nor 5.5 or 15
+    // exactly), a width that is a multiple of 4.
+    const uint32_t devicePixels = s.width;                // a multiple of 4 stays
+    const uint32_t deviceLineBytes = devicePixels * 1 * 8 / 8;
+    const uint32_t linesToRead = s.resolution * 15u;      // neither exact nor long
+    std::vector<uint32_t> expect(45, 0);
+    expect[0] = 7;  // simplex, no flags
+    expect[3] = expect[4] = 600;
+    expect[5] = 8500;
+    expect[6] = 15000;  // not longer than 15 inches
+    const uint32_t words7to13[] = {0, 6, 1, 0, 6, 1, 0};
+    std::copy(std::begin(words7to13), std::end(words7to13), expect.begin() + 7);
+    expect[14] = 7;
+    expect[15] = devicePixels;
+    expect[16] = deviceLineBytes;
+    expect[17] = linesToRead;
+    expect[18] = 2;  // 8-bit single-channel data
+    expect[19] = 8;
+    expect[20] = expect[21] = 3;
+    expect[22] = expect[23] = s.resolution;  // main and sub
+    expect[24] = s.x;                        // the y offset is not sent
+    expect[26] = devicePixels;
+    expect[27] = linesToRead;  // FS W byte 40 is not 0xFF
+    expect[30] = 2;
+    expect[39] = deviceLineBytes;
+    expect[42] = 3;  // QL-310, every colour mode
+    expect[43] = s.threshold;
     std::vector<uint32_t> words(45);
     for (int i = 0; i < 45; ++i) words[i] = sim.scanBlockWord(i);
     EXPECT_EQ(words, expect);
