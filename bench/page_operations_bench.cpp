@@ -16,22 +16,10 @@
 #include <cstring>
 #include <vector>
 
-#include "PageKit.h"
+#include "A4Page.h"
 #include "PageOperations.h"
 
 namespace {
-
-Page a4_page(bool colour) {
-    PageSpec drawing;
-    drawing.dpi = 300;
-    drawing.page_width_mm = 230;
-    drawing.page_height_mm = 320;
-    drawing.angle_deg = 2;
-    drawing.noise = 6;
-    drawing.backing = 103;
-    drawing.format = colour ? PixelFormat::RGB24 : PixelFormat::Grey8;
-    return draw_page(drawing);
-}
 
 template <bool Locate>
 void run(benchmark::State &state) {

@@ -1,5 +1,6 @@
-// service_bench.cpp - one A4 page at 300 dpi through a running kvdip over
-// loopback (client end), beside a plain copy of the same page as the floor.
+// service_bench.cpp - one A4 page at 300 dpi (A4Page.h) through a running
+// kvdip over loopback (client end), beside a plain copy of the same page as
+// the floor.
 //
 //   BM_PlainCopy/<format>       memcpy of the page: the least any road costs
 //   BM_ServiceRoundTrip/<mode>/<format>  start nothing, run one job per iteration
@@ -10,26 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "PageKit.h"
+#include "A4Page.h"
 #include "RawClient.h"
 #include "ServiceClient.h"
 
 namespace {
-
-Page a4_page(bool colour) {
-    PageSpec drawing;
-    drawing.dpi = 300;
-    drawing.page_width_mm = 216;
-    drawing.page_height_mm = 300;
-    drawing.doc_width_mm = 200;
-    drawing.doc_height_mm = 280;
-    drawing.centre_x_mm = 108;
-    drawing.centre_y_mm = 150;
-    drawing.angle_deg = 2;
-    drawing.noise = 6;
-    drawing.format = colour ? PixelFormat::RGB24 : PixelFormat::Grey8;
-    return draw_page(drawing);
-}
 
 void BM_PlainCopy(benchmark::State &state) {
     Page page = a4_page(state.range(0) != 0);

@@ -7,6 +7,7 @@
 #include "DTRMgrCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -67,8 +68,17 @@ bool CDTRData::GetHrdFilePath(char *out, unsigned long model) const {
     // Eight hex digits at most: the low 32 bits of the id.
     char hex[sizeof(int) * 2 + 2] = "";
     itoa(static_cast<int>(static_cast<uint32_t>(model)), hex, 16);
+    // The directory is fixed; only a test run names another one, so that no
+    // test reads the machine's hardware data. A name that would not fit the
+    // caller's buffer gives no path rather than a shortened one.
+    const char *directory = kHrdDirectory;
+    if (const char *injected = std::getenv(kHrdDirectoryVariable); injected && *injected) directory = injected;
+    if (std::strlen(name) + std::strlen(directory) + std::strlen("/KV00") + std::strlen(hex) + std::strlen(".dti") >=
+        kHrdPathCapacity)
+        return false;
     lstrcpy(out, name);
-    lstrcat(out, "/usr/share/ravik/KV00");
+    lstrcat(out, directory);
+    lstrcat(out, "/KV00");
     lstrcat(out, hex);
     lstrcat(out, ".dti");
     return true;
@@ -78,8 +88,7 @@ uint16_t CDTRData::LoadData(unsigned long model, long) {
     m_dwModelID = model;
     InitializeData();
     if (m_lHrdFlag == 1) {
-        // The out buffer holds the module's name (256) and the file name.
-        char path[256 + 64] = "";
+        char path[kHrdPathCapacity] = "";
         if (GetHrdFilePath(path, model)) s_pfnLoadHrd(model, path);
     }
     return 0;

@@ -4,11 +4,12 @@
 //
 // Entry points: CDTRData (InitializeData, GetHrdFilePath, LoadData,
 // IsDtr1Model), CDTRMgrCtrl (CreateAllModule, CreateDtrMgr, CreateSkewMgr,
-// CreateCRMgr, CreatePDocMgr), g_Dtr1ModelList, and the loader seam
-// CDTRData::s_pfnLoadHrd.
+// CreateCRMgr, CreatePDocMgr), g_Dtr1ModelList, the loader seam
+// CDTRData::s_pfnLoadHrd and the directory seam kHrdDirectoryVariable.
 #ifndef KV_DTR_DTRMGRCTRL_H
 #define KV_DTR_DTRMGRCTRL_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "TwkqRecords.h"
@@ -19,6 +20,13 @@ class CCRMgr;
 class CPDocMgr;
 
 KV_DTR_INTERNAL extern const unsigned long g_Dtr1ModelList[73];
+
+// Where the hardware-data files lie, and the environment variable through
+// which a test run names a directory of its own instead.
+inline constexpr const char *kHrdDirectory = "/usr/share/ravik";
+inline constexpr const char *kHrdDirectoryVariable = "KV_HARDWARE_DATA_DIR";
+// The bytes of a path: the module's name (256) and the file name.
+inline constexpr size_t kHrdPathCapacity = 256 + 64;
 
 class KV_DTR_INTERNAL CDTRData {
 public:

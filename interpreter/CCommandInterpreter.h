@@ -90,6 +90,9 @@ public:
     // Replies.
     int GetButtonStatus(uint8_t *out);
     int GetVendorInfo(uint8_t *out28);
+    // Builds the vendor reply once, reading the device information first if
+    // it was never read; 0 when that read fails.
+    int BuildVendorReply();
     void GetIdentity(uint8_t *out22);
     void GetExtIdentity(uint8_t *out38);
     void GetRegion(uint8_t *out20);

@@ -43,16 +43,7 @@ int CCommandInterpreter::Initialize() {
     ResetSession();  // a failed settings read ends only the reset
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) m_hostGamma[c][i] = static_cast<uint8_t>(i);
-    if (!m_vendorBuilt) {
-        if (!g_DeviceInfoState.loaded) {
-            if (!ReadDeviceInfo()) return 0;
-            g_DeviceInfoState.loaded = 1;
-        }
-        std::memset(m_vendorReply, ' ', sizeof m_vendorReply);
-        std::memcpy(m_vendorReply, "KAVRO", 5);
-        std::memcpy(m_vendorReply + 8, g_DeviceInfo.model, 6);
-        m_vendorBuilt = 1;
-    }
+    if (!BuildVendorReply()) return 0;
     return 1;
 }
 
@@ -65,17 +56,21 @@ int CCommandInterpreter::GetButtonStatus(uint8_t *out) {
     return 1;
 }
 
-int CCommandInterpreter::GetVendorInfo(uint8_t *out) {
-    if (!m_vendorBuilt) {
-        if (!g_DeviceInfoState.loaded) {
-            if (!ReadDeviceInfo()) return 0;
-            g_DeviceInfoState.loaded = 1;
-        }
-        std::memset(m_vendorReply, ' ', sizeof m_vendorReply);
-        std::memcpy(m_vendorReply, "KAVRO", 5);
-        std::memcpy(m_vendorReply + 8, g_DeviceInfo.model, 6);
-        m_vendorBuilt = 1;
+int CCommandInterpreter::BuildVendorReply() {
+    if (m_vendorBuilt) return 1;
+    if (!g_DeviceInfoState.loaded) {
+        if (!ReadDeviceInfo()) return 0;
+        g_DeviceInfoState.loaded = 1;
     }
+    std::memset(m_vendorReply, ' ', sizeof m_vendorReply);
+    std::memcpy(m_vendorReply, "KAVRO", 5);
+    std::memcpy(m_vendorReply + 8, g_DeviceInfo.model, 6);
+    m_vendorBuilt = 1;
+    return 1;
+}
+
+int CCommandInterpreter::GetVendorInfo(uint8_t *out) {
+    if (!BuildVendorReply()) return 0;
     std::memcpy(out, m_vendorReply, 28);
     // The version comes from the firmware information as it stands now:
     // the reply is first built before bring-up has read that information.

@@ -17,6 +17,7 @@
 #include "DetectionWrappers.h"
 #include "DibHeader.h"
 #include "LocateAndDeskew.h"
+#include "PageImage.h"
 #include "PageOperations.h"
 #include "SkewEstimator.h"
 
@@ -62,7 +63,7 @@ int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
 
 HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
     if (!bitmap || DibBitCount(bitmap) != 24) return nullptr;
-    const double a = -0.017444444444444446 * degrees;
+    const double a = -kRadiansPerDegreeRough * degrees;
     const double c = std::cos(a), s = std::sin(a);
     const long w = DibWidth(bitmap), h = DibHeight(bitmap);
     if (w < 1 || h < 1) return nullptr;
@@ -88,7 +89,7 @@ HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
 }
 
 void rotate_rows(const RotateJob &job) {
-    const double a = -0.017444444444444446 * job.degrees;
+    const double a = -kRadiansPerDegreeRough * job.degrees;
     const long C = long(std::cos(a) * 1024), S = long(std::sin(a) * 1024);
     const long ws = DibWidth(job.source), hs = DibHeight(job.source);
     const long wt = DibWidth(job.target), ht = DibHeight(job.target);
@@ -132,7 +133,7 @@ void rotate_rows(const RotateJob &job) {
 // the middle of a canvas large enough for it at that angle, and the deskew
 // object writes the canvas, rotated, into the bitmap's own size.
 void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int palette_kind, double degrees) {
-    const double radians = degrees * -0.017453292519943295;
+    const double radians = degrees * -kRadiansPerDegree;
     const double c = std::cos(radians), s = std::fabs(std::sin(radians));
     const long W = long(info.ImageWidth), H = long(info.ImageLength);
     // A wide, short page turned by a few degrees gives W c + H s below W;

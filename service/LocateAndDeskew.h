@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DetectionEntryPoints.h"
+#include "PageImage.h"
 #include "PageOperations.h"
 
 // An image as a step of the operation sees it.
@@ -28,16 +29,6 @@ struct SkewJob {
 };
 
 extern TWKQ_LOCATIONDATA g_KeptLocation;
-
-// The description both page operations build from a parameter block.
-TW_IMAGEINFO page_image_info(uint64_t width, uint64_t height, uint32_t x_dpi, uint32_t y_dpi, uint32_t samples,
-                             uint32_t bits_per_sample, int16_t pixel_type);
-
-// Bytes of one line of `width` pixels; `aligned` rounds up to 32 bits.
-uint64_t row_bytes(uint64_t width, uint64_t bitsPerPixel, bool aligned);
-
-extern "C" void FloatToFix32(float value, TW_FIX32 *out);
-float Fix32ToFloat(TW_FIX32 fix);
 
 // Internal codes: 0 done, 1 library or entry point missing, 6 out of memory,
 // 14 bad argument, 50 any other failure. `stride` is the working image's

@@ -1,7 +1,8 @@
 // windows.cpp - the portability layer that kvdip builds in and exports to
 // the detection libraries: movable memory handles over malloc, module
 // loading over libltdl, the string and word helpers, the last-error pair,
-// the stubs of facilities that do not exist here, and the clock.
+// the stubs of facilities that do not exist here, and the clock with its
+// seam for tests.
 //
 // Entry points: see windows.h.
 
@@ -35,6 +36,7 @@ void print_ltdl_error() {
 
 void *g_process_heap = nullptr;
 lt_dlhandle g_self_module = nullptr;
+KvWinClock g_clock = {nullptr, nullptr, nullptr};
 
 // The program's own global scope, opened once under a libltdl reference
 // that is never released. Every module handle is this one: libltdl frees a
@@ -274,9 +276,14 @@ BOOL TranslateMessage(const void *) { return 0; }
 LONG DispatchMessage(const void *) { return 0; }
 BOOL PostMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
+void kvwin_set_clock(const KvWinClock *clock) { g_clock = clock ? *clock : KvWinClock{nullptr, nullptr, nullptr}; }
+
 DWORD GetTickCount(void) {
     struct timeval now;
-    gettimeofday(&now, nullptr);
+    if (g_clock.now)
+        g_clock.now(g_clock.context, &now);
+    else
+        gettimeofday(&now, nullptr);
     return static_cast<DWORD>(static_cast<DWORD>(now.tv_sec) * 1000u + static_cast<DWORD>(now.tv_usec / 1000));
 }
 
@@ -284,7 +291,10 @@ void Sleep(DWORD dwMilliseconds) {
     struct timespec pause;
     pause.tv_sec = dwMilliseconds / 1000;
     pause.tv_nsec = static_cast<long>(dwMilliseconds % 1000) * 1000000L;
-    nanosleep(&pause, nullptr);
+    if (g_clock.pause)
+        g_clock.pause(g_clock.context, &pause);
+    else
+        nanosleep(&pause, nullptr);
 }
 
 }  // extern "C"

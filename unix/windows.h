@@ -11,7 +11,7 @@
  * Stubs:   GetPrivateProfileInt, GetWindowsDirectory, FindResource,
  *          LoadResource, LockResource, MAKEINTRESOURCE, PeekMessage,
  *          TranslateMessage, DispatchMessage, PostMessage
- * Time:    GetTickCount, Sleep
+ * Time:    GetTickCount, Sleep; kvwin_set_clock, the seam under both
  *
  * Every function has C linkage and is a real function, not a macro, so that
  * a shared library can leave the name undefined and bind it to the program
@@ -22,6 +22,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <sys/time.h>
+#include <time.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -119,6 +121,17 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 DWORD GetTickCount(void);
 void Sleep(DWORD dwMilliseconds);
+
+/* The one seam for time: the system clock that GetTickCount reads and the
+ * pause that Sleep takes, which a test may replace to run in virtual time. A
+ * null member, or a null clock, keeps the system's call (gettimeofday,
+ * nanosleep). Not exported to the libraries. */
+typedef struct KvWinClock {
+    void (*now)(void *context, struct timeval *out);
+    void (*pause)(void *context, const struct timespec *duration);
+    void *context;
+} KvWinClock;
+void kvwin_set_clock(const KvWinClock *clock);
 
 #ifdef __cplusplus
 }

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "CFAR.h"
-#include "TwkqRecords.h"
+#include "AnalysisRecords.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "CFAR.h"
 #include "CTypicalStandard.h"
-#include "TwkqRecords.h"
+#include "AnalysisRecords.h"
 
 // The typical standard answers the codes of film-area recognition.
 static_assert(FAR_RESULT(CTypicalStandard::RESULT_OK) == FAR_SUCCESS);

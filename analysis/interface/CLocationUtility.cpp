@@ -11,18 +11,63 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "AnalysisNumbers.h"
+
 namespace {
 
-long Trunc(double v) {
-    // Values beyond the long range come only from absurd callers' records;
-    // they saturate instead of being undefined.
-    if (!(v == v)) return 0;
-    if (v >= 9.2e18) return 9200000000000000000L;
-    if (v <= -9.2e18) return -9200000000000000000L;
-    return static_cast<long>(v);
+long NonNegative(long v) { return v < 0 ? 0 : v; }
+
+// Where a rotated rectangle grown by its margins starts: its location (top,
+// left, first-corner offsets), the margins in pixels, the angle's sine and
+// cosine, and the grown box's left and top edges.
+struct GrownRect {
+    double top, left, offX, offY;
+    double T, L, R, B;
+    double s, c;
+    double xL, yT;
+};
+
+// The first corner's offset inside the grown box and the rectangle's growth
+// by the margins: a negative angle puts the corner on the left edge, any
+// other on the top edge. The offset's fraction is rounded up on request and
+// taken off the side that it runs along. The unrounded offsets stay in ox
+// and oy for the clip at the image's edges.
+void SetGrownOffsetAndSize(LOCATION_DATA *loc, const GrownRect &g, bool negative, bool roundUp, double &ox,
+                           double &oy) {
+    ox = oy = 0;
+    if (negative) {
+        oy = (g.top + g.offY - g.T * g.c - g.L * g.s) - g.yT;
+        const double f = oy - std::trunc(oy);
+        if (roundUp && f != 0) oy += 1;
+        loc->lOffsetY = TruncL(oy);
+        loc->lOffsetX = 0;
+        loc->lRectWidth += TruncL(g.L + g.R);
+        loc->lRectHeight += TruncL(g.T + g.B - f);
+    } else {
+        ox = (g.left + g.offX - g.L * g.c + g.T * g.s) - g.xL;
+        const double f = ox - std::trunc(ox);
+        if (roundUp && f != 0) ox += 1;
+        loc->lOffsetX = TruncL(ox);
+        loc->lOffsetY = 0;
+        loc->lRectWidth += TruncL(g.L + g.R - f);
+        loc->lRectHeight += TruncL(g.T + g.B);
+    }
 }
 
-long NonNegative(long v) { return v < 0 ? 0 : v; }
+// A grown box that starts before the image's left or top edge starts on it
+// instead, shorter by as much, with the first corner's offset moved along.
+void ClipLeadingEdges(LOCATION_DATA *loc, double xL, double yT, double ox, double oy) {
+    if (xL < 0) {
+        loc->lWidth += TruncL(xL);
+        loc->lLeft = 0;
+        loc->lOffsetX = TruncL(xL + ox);
+    }
+    if (yT < 0) {
+        loc->lHeight += TruncL(yT);
+        loc->lTop = 0;
+        loc->lOffsetY = TruncL(yT + oy);
+    }
+}
 
 enum Side { kLeft, kTop, kRight, kBottom };
 
@@ -72,7 +117,7 @@ MarginPair PairFor(long direction, int side) {
 
 double CLocationUtility::MmToPixels(double mm) const {
     double px = mm * static_cast<double>(m_lDpi) / 25.4;
-    return static_cast<double>(Trunc(mm >= 0 ? px + 0.5 : px - 0.5));
+    return static_cast<double>(TruncL(mm >= 0 ? px + 0.5 : px - 0.5));
 }
 
 double CLocationUtility::PixelsToMm(double pixels) const {
@@ -141,10 +186,10 @@ void CLocationUtility::SetMargin(LOCATION_DATA *loc, const MYMARGINRECT *margins
             if (xL < 0) xL = 0;
             if (yT < 0) yT = 0;
         }
-        loc->lTop = Trunc(yT);
-        loc->lLeft = Trunc(xL);
-        loc->lWidth = NonNegative(Trunc(xR - xL + 1));
-        loc->lHeight = NonNegative(Trunc(yB - yT + 1));
+        loc->lTop = TruncL(yT);
+        loc->lLeft = TruncL(xL);
+        loc->lWidth = NonNegative(TruncL(xR - xL + 1));
+        loc->lHeight = NonNegative(TruncL(yB - yT + 1));
         loc->lOffsetX = loc->lOffsetY = 0;
         loc->lRectWidth = loc->lWidth;
         loc->lRectHeight = loc->lHeight;
@@ -154,47 +199,26 @@ void CLocationUtility::SetMargin(LOCATION_DATA *loc, const MYMARGINRECT *margins
     const double s = std::sin(loc->dAngle), c = std::cos(loc->dAngle);
     const double offX = static_cast<double>(loc->lOffsetX), offY = static_cast<double>(loc->lOffsetY);
     const double rectW = static_cast<double>(loc->lRectWidth), rectH = static_cast<double>(loc->lRectHeight);
-    double xL, yT, xR, yB, ox = 0, oy = 0;
-    if (loc->dAngle < 0.0) {
+    const bool negative = loc->dAngle < 0.0;
+    double xL, yT, xR, yB, ox, oy;
+    if (negative) {
         xL = left + offX - L * c + T * s;
         yT = top + offY + (rectW + R) * s - T * c;
         xR = left + offX + (rectW + R) * c - (rectH + B) * s;
         yB = top + offY + (rectH + B) * c - L * s;
-        oy = (top + offY - T * c - L * s) - yT;
-        const double f = oy - std::trunc(oy);
-        if (m_lRoundUp && f != 0) oy += 1;
-        loc->lOffsetY = Trunc(oy);
-        loc->lOffsetX = 0;
-        loc->lRectWidth += Trunc(L + R);
-        loc->lRectHeight += Trunc(T + B - f);
     } else {
         xL = left + offX - L * c - (rectH + B) * s;
         yT = top + offY - L * s - T * c;
         xR = left + offX + (rectW + R) * c + T * s;
         yB = top + offY + (rectW + R) * s + (rectH + B) * c;
-        ox = (left + offX - L * c + T * s) - xL;
-        const double f = ox - std::trunc(ox);
-        if (m_lRoundUp && f != 0) ox += 1;
-        loc->lOffsetX = Trunc(ox);
-        loc->lOffsetY = 0;
-        loc->lRectWidth += Trunc(L + R - f);
-        loc->lRectHeight += Trunc(T + B);
     }
-    loc->lTop = Trunc(yT);
-    loc->lLeft = Trunc(xL);
-    loc->lWidth = NonNegative(Trunc(xR - xL + 2));
-    loc->lHeight = NonNegative(Trunc(yB - yT + 2));
+    SetGrownOffsetAndSize(loc, {top, left, offX, offY, T, L, R, B, s, c, xL, yT}, negative, m_lRoundUp != 0, ox, oy);
+    loc->lTop = TruncL(yT);
+    loc->lLeft = TruncL(xL);
+    loc->lWidth = NonNegative(TruncL(xR - xL + 2));
+    loc->lHeight = NonNegative(TruncL(yB - yT + 2));
     if (clip) {
-        if (xL < 0) {
-            loc->lWidth += Trunc(xL);
-            loc->lLeft = 0;
-            loc->lOffsetX = Trunc(xL + ox);
-        }
-        if (yT < 0) {
-            loc->lHeight += Trunc(yT);
-            loc->lTop = 0;
-            loc->lOffsetY = Trunc(yT + oy);
-        }
+        ClipLeadingEdges(loc, xL, yT, ox, oy);
         if (loc->lLeft + loc->lWidth > m_lWidth) loc->lWidth = m_lWidth - loc->lLeft;
         if (loc->lTop + loc->lHeight > m_lHeight) loc->lHeight = m_lHeight - loc->lTop;
     }
@@ -294,7 +318,7 @@ IPCError CLocationUtility::SetMarginSize(LOCATION_DATA *loc, const MYMARGINRECT 
     m_lRoundUp = clip ? 1 : 0;
     *effective = margins ? *margins : MYMARGINRECT{0, 0, 0, 0};
 
-    if (loc->dAngle != 0.0 && Trunc(loc->dAngle * 1e6) == 0) {
+    if (loc->dAngle != 0.0 && TruncL(loc->dAngle * 1e6) == 0) {
         loc->dAngle = 0.0;
         loc->lOffsetX = loc->lOffsetY = 0;
         loc->lWidth = loc->lRectWidth;
@@ -355,7 +379,7 @@ IPCError MarginPlus(LOCATION_DATA *loc, long dpi, long width, long height, bool 
     if (!WithinReach(*loc, width, height, dpi, &m)) return IPC_BAD_PARAMETER;
     auto px = [&](double mm) {
         double v = mm * static_cast<double>(dpi) / 25.4;
-        return static_cast<double>(Trunc(mm >= 0 ? v + 0.5 : v - 0.5));
+        return static_cast<double>(TruncL(mm >= 0 ? v + 0.5 : v - 0.5));
     };
     double T = px(m.dTop), B = px(m.dBottom), L = px(m.dLeft), R = px(m.dRight);
     const double top = static_cast<double>(loc->lTop), left = static_cast<double>(loc->lLeft);
@@ -367,11 +391,11 @@ IPCError MarginPlus(LOCATION_DATA *loc, long dpi, long width, long height, bool 
         const double yB = top + static_cast<double>(loc->lHeight) + B;
         if (xL < 0) xL = 0;
         if (yT < 0) yT = 0;
-        long newWidth = Trunc(xR - xL + 1), newHeight = Trunc(yB - yT + 1);
-        if (xR + 1 >= w) newWidth -= Trunc((xR + 1) - (w - 1));
-        if (yB + 1 >= h) newHeight -= Trunc((yB + 1) - (h - 1));
-        loc->lTop = Trunc(yT);
-        loc->lLeft = Trunc(xL);
+        long newWidth = TruncL(xR - xL + 1), newHeight = TruncL(yB - yT + 1);
+        if (xR + 1 >= w) newWidth -= TruncL((xR + 1) - (w - 1));
+        if (yB + 1 >= h) newHeight -= TruncL((yB + 1) - (h - 1));
+        loc->lTop = TruncL(yT);
+        loc->lLeft = TruncL(xL);
         loc->lWidth = loc->lRectWidth = NonNegative(newWidth);
         loc->lHeight = loc->lRectHeight = NonNegative(newHeight);
         loc->lOffsetX = loc->lOffsetY = 0;
@@ -409,40 +433,15 @@ IPCError MarginPlus(LOCATION_DATA *loc, long dpi, long width, long height, bool 
             corners();
         }
     }
-    double ox = 0, oy = 0;
-    if (negative) {
-        oy = (top + offY - T * c - L * s) - yT;
-        const double f = oy - std::trunc(oy);
-        if (roundUp && f != 0) oy += 1;
-        loc->lOffsetY = Trunc(oy);
-        loc->lOffsetX = 0;
-        loc->lRectWidth += Trunc(L + R);
-        loc->lRectHeight += Trunc(T + B - f);
-    } else {
-        ox = (left + offX - L * c + T * s) - xL;
-        const double f = ox - std::trunc(ox);
-        if (roundUp && f != 0) ox += 1;
-        loc->lOffsetX = Trunc(ox);
-        loc->lOffsetY = 0;
-        loc->lRectWidth += Trunc(L + R - f);
-        loc->lRectHeight += Trunc(T + B);
-    }
-    loc->lTop = Trunc(yT);
-    loc->lLeft = Trunc(xL);
-    loc->lWidth = NonNegative(Trunc(xR1 - xL + 1));
-    loc->lHeight = NonNegative(Trunc(yB1 - yT + 1));
-    if (xL < 0) {
-        loc->lWidth += Trunc(xL);
-        loc->lLeft = 0;
-        loc->lOffsetX = Trunc(xL + ox);
-    }
-    if (yT < 0) {
-        loc->lHeight += Trunc(yT);
-        loc->lTop = 0;
-        loc->lOffsetY = Trunc(yT + oy);
-    }
-    if (xR1 >= w) loc->lWidth -= Trunc(xR1 - (w - 1));
-    if (yB1 >= h) loc->lHeight -= Trunc(yB1 - (h - 1));
+    double ox, oy;
+    SetGrownOffsetAndSize(loc, {top, left, offX, offY, T, L, R, B, s, c, xL, yT}, negative, roundUp, ox, oy);
+    loc->lTop = TruncL(yT);
+    loc->lLeft = TruncL(xL);
+    loc->lWidth = NonNegative(TruncL(xR1 - xL + 1));
+    loc->lHeight = NonNegative(TruncL(yB1 - yT + 1));
+    ClipLeadingEdges(loc, xL, yT, ox, oy);
+    if (xR1 >= w) loc->lWidth -= TruncL(xR1 - (w - 1));
+    if (yB1 >= h) loc->lHeight -= TruncL(yB1 - (h - 1));
     loc->lWidth = NonNegative(loc->lWidth);
     loc->lHeight = NonNegative(loc->lHeight);
     return IPC_SUCCESS;

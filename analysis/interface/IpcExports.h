@@ -17,7 +17,6 @@
 #define KV_ANALYSIS_INTERFACE_IPC_EXPORTS_H
 
 #include "AnalysisRecords.h"
-#include "TwkqRecords.h"
 
 #ifndef KV_EXPORT
 #define KV_EXPORT __attribute__((visibility("default")))

@@ -1,9 +1,9 @@
 // AnalysisRecords.h - the plain records and codes that the analysis core,
 // the detection interfaces, the first-generation library and the service
-// exchange by address: located areas, previews with detection constants,
-// border zones, rectangles, margins, search windows, the erase area, the
-// image-type reply, the image buffer CImageData, and the IPC result and id
-// codes. Layouts that cross a library boundary are pinned by static_assert.
+// exchange by address: located areas, previews (PREVIEW_DATA, and with the
+// detection constants DETECT_DATA), border zones, rectangles, margins,
+// search windows, the erase area, the image-type reply, the image buffer
+// CImageData, and the IPC result and id codes. Layouts that cross a library boundary are pinned by static_assert.
 #ifndef KV_ANALYSIS_MODEL_ANALYSIS_RECORDS_H
 #define KV_ANALYSIS_MODEL_ANALYSIS_RECORDS_H
 
@@ -35,10 +35,11 @@ static_assert(offsetof(LOCATION_DATA, lOffsetX) == 64);
 static_assert(offsetof(LOCATION_DATA, lOffsetY) == 72);
 static_assert(offsetof(LOCATION_DATA, lReserved) == 80);
 
-// Copies what a detector hands out of an area: the angle and the eight words
-// from lTop to lOffsetY; the caller's lLabel and lReserved stay.
-inline void CopyLocationOut(LOCATION_DATA &to, const LOCATION_DATA &from) {
-    to.dAngle = from.dAngle;
+// The eight words from lTop to lOffsetY, which LOCATION_DATA and the wire
+// form of a location (TWKQ_LOCATIONDATA) both carry under these names; the
+// angle, label, reserved and bits-per-pixel fields are each caller's.
+template <class To, class From>
+inline void CopyLocationWords(To &to, const From &from) {
     to.lTop = from.lTop;
     to.lLeft = from.lLeft;
     to.lWidth = from.lWidth;
@@ -47,6 +48,13 @@ inline void CopyLocationOut(LOCATION_DATA &to, const LOCATION_DATA &from) {
     to.lRectHeight = from.lRectHeight;
     to.lOffsetX = from.lOffsetX;
     to.lOffsetY = from.lOffsetY;
+}
+
+// Copies what a detector hands out of an area: the angle and the eight words;
+// the caller's lLabel and lReserved stay.
+inline void CopyLocationOut(LOCATION_DATA &to, const LOCATION_DATA &from) {
+    to.dAngle = from.dAngle;
+    CopyLocationWords(to, from);
 }
 
 struct DETECT_DATA {
@@ -84,6 +92,27 @@ static_assert(offsetof(DETECT_DATA, lSkewParam) == 104);
 static_assert(offsetof(DETECT_DATA, wPixelOrder) == 112);
 
 inline long BytesPerPixelOf(uint16_t pixelOrder) { return pixelOrder == 2 ? 4 : 3; }
+
+// The preview as the IPC_* interface and film-area recognition take it;
+// the DTR_* conversions fill it from a request's detection data.
+struct PREVIEW_DATA {
+    void *pImage;
+    long lWidth;
+    long lHeight;
+    long lBytesPerLine;
+    long lResolution;
+    uint16_t wPixelOrder;
+    uint16_t wReserved;
+    uint8_t reserved1_[4];
+};
+static_assert(sizeof(PREVIEW_DATA) == 48);
+static_assert(offsetof(PREVIEW_DATA, lWidth) == 8);
+static_assert(offsetof(PREVIEW_DATA, lHeight) == 16);
+static_assert(offsetof(PREVIEW_DATA, lBytesPerLine) == 24);
+static_assert(offsetof(PREVIEW_DATA, lResolution) == 32);
+static_assert(offsetof(PREVIEW_DATA, wPixelOrder) == 40);
+static_assert(offsetof(PREVIEW_DATA, wReserved) == 42);
+static_assert(offsetof(PREVIEW_DATA, reserved1_) == 44);
 
 struct TIP_SET {
     double dDistance;     // mm inward from the preview's edge
@@ -224,6 +253,11 @@ static_assert(sizeof(FilmKind) == 2);
 
 typedef long ImgMatType;
 static_assert(sizeof(ImgMatType) == 8);
+
+// Ids the IPC_* interface takes and hands out.
+typedef long IPC_MarginDocID;
+typedef short IPC_MarginSizeID;
+typedef long ImgFilmType;  // page type: 1, 2, 3
 
 // An image buffer record: wraps a caller's buffer, or owns a label image of
 // one long per pixel that it allocated itself.

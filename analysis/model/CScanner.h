@@ -6,9 +6,10 @@
 //
 // Where the values come from: CScanner.cpp holds what both libraries answer
 // alike. The members marked (file) and FuncFilmHolderSkew are variant
-// functions: libkvdtr2 links CScannerFileValues.cpp (the loaded hardware
-// data, with built-in fallbacks after a failed load); the first-generation
-// library links its own built-in per-model forms instead.
+// functions: libkvdtr2 links dtr/variants/ScannerFileValues.cpp (the loaded
+// hardware data, with built-in fallbacks after a failed load); libkvdtr
+// links dtr1/variants/ScannerBuiltIn.cpp instead. Both take the fallback
+// values from ScannerFallbacks.h.
 #ifndef KV_ANALYSIS_MODEL_CSCANNER_H
 #define KV_ANALYSIS_MODEL_CSCANNER_H
 

@@ -13,18 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AnalysisNumbers.h"
+#include "PDocWork.h"
 #include "windows.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265359;
-
-long TruncL(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 9.2e18) return static_cast<long>(9.2e18);
-    if (v <= -9.2e18) return static_cast<long>(-9.2e18);
-    return static_cast<long>(v);
-}
 
 template <class T>
 void Release(T *&block) {
@@ -32,18 +27,6 @@ void Release(T *&block) {
     block = nullptr;
 }
 
-// Releases a work block on every path out of a step.
-struct WorkBlock {
-    void *p;
-    explicit WorkBlock(void *block) : p(block) {}
-    ~WorkBlock() {
-        if (p) GlobalFree(p);
-    }
-    WorkBlock(const WorkBlock &) = delete;
-    WorkBlock &operator=(const WorkBlock &) = delete;
-};
-
-long BytesPerPixelOfType(uint16_t type) { return type == 2 ? 4 : type == 3 ? 1 : 3; }
 long FirstChannelOfType(uint16_t type) { return type == 2 ? 1 : 0; }
 
 unsigned char Clamp255(long v) { return static_cast<unsigned char>(std::clamp(v, 0L, 255L)); }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "AnalysisNumbers.h"
+#include "PDocWork.h"
 #include "windows.h"
 
 namespace {
@@ -19,23 +21,25 @@ namespace {
 constexpr double kPi = 3.14159265359;
 constexpr long kBins = 100;  // trunc(max angle / step + 0.5)
 
-long TruncL(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 9.2e18) return static_cast<long>(9.2e18);
-    if (v <= -9.2e18) return static_cast<long>(-9.2e18);
-    return static_cast<long>(v);
-}
-
-// Releases a work block on every path out of a step.
-struct WorkBlock {
-    void *p;
-    explicit WorkBlock(void *block) : p(block) {}
-    ~WorkBlock() {
-        if (p) GlobalFree(p);
+// Calls visit(X, Y) for every object pixel of the two-value image inside rc
+// (clamped to the image), at its position rotated by a about rc's top-left
+// corner. Inlined into both callers, so the pixel loop stays free of calls.
+template <class Visit>
+inline void VisitRotatedObjectPixels(const long *twoValue, long width, long height, const MYRECT &rc, double a,
+                                     Visit &&visit) {
+    const double c = std::cos(a), s = std::sin(a);
+    const long top = std::max(0L, rc.lTop), bottom = std::min(height - 1, rc.lBottom);
+    const long left = std::max(0L, rc.lLeft), right = std::min(width - 1, rc.lRight);
+    for (long y = top; y <= bottom; ++y) {
+        const long *row = twoValue + y * width;
+        const double dr = double(y - rc.lTop);
+        for (long x = left; x <= right; ++x) {
+            if (!row[x]) continue;
+            const double dc = double(x - rc.lLeft);
+            visit(dc * c - dr * s, dc * s + dr * c);
+        }
     }
-    WorkBlock(const WorkBlock &) = delete;
-    WorkBlock &operator=(const WorkBlock &) = delete;
-};
+}
 
 }  // namespace
 
@@ -317,23 +321,13 @@ double CDetectDoc::RotationRctAreaSize(const MYRECT &rect, double &candidate) co
 
 double CDetectDoc::FittingAreaSize(const MYRECT &rc, double a) const {
     if (a == 0) return double(rc.lBottom + 1 - rc.lTop) * double(rc.lRight + 1 - rc.lLeft);
-    const double c = std::cos(a), s = std::sin(a);
     double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
-    const long top = std::max(0L, rc.lTop), bottom = std::min(m_lHeight - 1, rc.lBottom);
-    const long left = std::max(0L, rc.lLeft), right = std::min(m_lWidth - 1, rc.lRight);
-    for (long y = top; y <= bottom; ++y) {
-        const long *row = m_pTwoValue + y * m_lWidth;
-        const double dr = double(y - rc.lTop);
-        for (long x = left; x <= right; ++x) {
-            if (!row[x]) continue;
-            const double dc = double(x - rc.lLeft);
-            const double X = dc * c - dr * s, Y = dc * s + dr * c;
-            minX = std::min(minX, X);
-            maxX = std::max(maxX, X);
-            minY = std::min(minY, Y);
-            maxY = std::max(maxY, Y);
-        }
-    }
+    VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
+        minX = std::min(minX, X);
+        maxX = std::max(maxX, X);
+        minY = std::min(minY, Y);
+        maxY = std::max(maxY, Y);
+    });
     return (maxX - minX) * (maxY - minY);
 }
 
@@ -344,26 +338,17 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
     if (!px.p || !py.p) return IPC_NO_MEMORY;
     long *projX = static_cast<long *>(px.p), *projY = static_cast<long *>(py.p);
 
-    const double c = std::cos(a), s = std::sin(a);
     double minX = slots, maxX = -1, minY = slots, maxY = -1;
-    const long top = std::max(0L, rc.lTop), bottom = std::min(m_lHeight - 1, rc.lBottom);
-    const long left = std::max(0L, rc.lLeft), right = std::min(m_lWidth - 1, rc.lRight);
-    for (long y = top; y <= bottom; ++y) {
-        const long *row = m_pTwoValue + y * m_lWidth;
-        const double dr = double(y - rc.lTop);
-        for (long x = left; x <= right; ++x) {
-            if (!row[x]) continue;
-            const double dc = double(x - rc.lLeft);
-            const double X = dc * c - dr * s, Y = dc * s + dr * c;
-            minX = std::min(minX, X);
-            maxX = std::max(maxX, X);
-            minY = std::min(minY, Y);
-            maxY = std::max(maxY, Y);
-            const long ix = TruncL(M + X + 0.5), iy = TruncL(M + Y + 0.5);
-            if (ix >= 0 && ix < slots) ++projX[ix];
-            if (iy >= 0 && iy < slots) ++projY[iy];
-        }
-    }
+    const double c = std::cos(a), s = std::sin(a);
+    VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
+        minX = std::min(minX, X);
+        maxX = std::max(maxX, X);
+        minY = std::min(minY, Y);
+        maxY = std::max(maxY, Y);
+        const long ix = TruncL(M + X + 0.5), iy = TruncL(M + Y + 0.5);
+        if (ix >= 0 && ix < slots) ++projX[ix];
+        if (iy >= 0 && iy < slots) ++projY[iy];
+    });
     MYMARGINRECT extent{minY, maxY, minX, maxX};
     CorrectRotationPosition(projX, projY, M, extent);
     minX = extent.dLeft;

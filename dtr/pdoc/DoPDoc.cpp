@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "BindingHole.h"
@@ -37,6 +38,39 @@ long BaseFrom(const TWKQ_GAMMASTRUCT *g, unsigned short mode) {
 // The request's mode as the grey derivation takes it: 0 ordinary, 1 the
 // lowered base, anything else CS without lowering.
 unsigned short GreyMode(long mode) { return mode == 0 ? 0 : mode == 1 ? 1 : 2; }
+
+// The shape of every page request. A missing record is a bad value; the
+// condition code and the record's result start at 0. A record that the
+// checks refuse and grey information that cannot be derived (prepare) are
+// bad values, a worker that cannot be made is out of memory, each with
+// result -1. Otherwise the worker runs on the request's page, its result
+// maps to the return code, and finish writes the answer into the record.
+template <class Worker, class Record, class Refuses, class Prepare, class Run, class Finish>
+uint16_t ServeRequest(const CDoPDoc &doc, uint16_t *cc, Record *rec, Refuses refuses, Prepare prepare, Run run,
+                      Finish finish) {
+    if (!rec) {
+        if (cc) *cc = kBadValue;
+        return 1;
+    }
+    if (cc) *cc = 0;
+    rec->lResult = 0;
+    if (refuses() || !prepare()) {
+        Refuse(cc, &rec->lResult, kBadValue);
+        return 1;
+    }
+    std::unique_ptr<Worker> worker(new (std::nothrow) Worker);
+    if (!worker) {
+        Refuse(cc, &rec->lResult, kNoMemory);
+        return 1;
+    }
+    PREVIEW_DATA preview;
+    doc.ChangeScanImgData(&rec->DetectionData, &preview);
+    const IPCError e = run(*worker, preview);
+    unsigned short ret = 1;
+    doc.ExchangeReturnCode(e, &ret, cc, &rec->lResult);
+    finish(ret);
+    return ret;
+}
 
 }  // namespace
 
@@ -106,123 +140,51 @@ void CDoPDoc::SetResultDocLocation(const LOCATION_DATA *found, TWKQ_LOCATIONDATA
 }
 
 uint16_t CDoPDoc::GetDocumentLocation(uint16_t *cc, TWKQ_DOCLOTATION *rec, TWKQ_GAMMASTRUCT *gamma) {
-    if (!rec) {
-        if (cc) *cc = kBadValue;
-        return 1;
-    }
     LOCATION_DATA loc;
     std::memset(&loc, 0, sizeof(loc));
-    if (rec->wUseLocation) ChangeLocationData(rec->LocationData, &loc);
-    else std::memset(&rec->LocationData, 0, sizeof(rec->LocationData));
-
-    if (cc) *cc = 0;
-    rec->lResult = 0;
-    if (m_TwParam.CK_Param_GetDocumentLocation(rec, gamma)) {
-        Refuse(cc, &rec->lResult, kBadValue);
-        return 1;
+    if (rec) {
+        if (rec->wUseLocation) ChangeLocationData(rec->LocationData, &loc);
+        else std::memset(&rec->LocationData, 0, sizeof(rec->LocationData));
     }
-    CDetectDoc *worker = new (std::nothrow) CDetectDoc;
-    if (!worker) {
-        Refuse(cc, &rec->lResult, kNoMemory);
-        return 1;
-    }
-    PREVIEW_DATA preview;
-    ChangeScanImgData(&rec->DetectionData, &preview);
     GRAY_BG_INFO grey{};
-    if (SetGrayThresholdBase(&grey, gamma, GreyMode(rec->lMode))) {
-        delete worker;
-        Refuse(cc, &rec->lResult, kBadValue);
-        return 1;
-    }
-    const IPCError e = worker->GetLocationData(&preview, &loc, rec->dwModelID, &grey, rec->DetectionData.wDataType != 3,
-                                               rec->lMode != 0, rec->wUseLocation != 0);
-    unsigned short ret = 1;
-    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
-    SetResultDocLocation(&loc, &rec->LocationData, &rec->DetectionData, ret);
-    delete worker;
-    return ret;
+    return ServeRequest<CDetectDoc>(
+        *this, cc, rec, [&] { return m_TwParam.CK_Param_GetDocumentLocation(rec, gamma) != 0; },
+        [&] { return SetGrayThresholdBase(&grey, gamma, GreyMode(rec->lMode)) == 0; },
+        [&](CDetectDoc &worker, PREVIEW_DATA &preview) {
+            return worker.GetLocationData(&preview, &loc, rec->dwModelID, &grey, rec->DetectionData.wDataType != 3,
+                                          rec->lMode != 0, rec->wUseLocation != 0);
+        },
+        [&](unsigned short ret) { SetResultDocLocation(&loc, &rec->LocationData, &rec->DetectionData, ret); });
 }
 
 uint16_t CDoPDoc::JudgeBlankPageSkip(uint16_t *cc, TWKQ_BLANKPAGE *rec) {
-    if (!rec) {
-        if (cc) *cc = kBadValue;
-        return 1;
-    }
-    if (cc) *cc = 0;
-    rec->lResult = 0;
-    if (m_TwParam.CK_Param_JudgeBlankPageSkip(rec)) {
-        Refuse(cc, &rec->lResult, kBadValue);
-        return 1;
-    }
-    CBlankPageSkip *worker = new (std::nothrow) CBlankPageSkip;
-    if (!worker) {
-        Refuse(cc, &rec->lResult, kNoMemory);
-        return 1;
-    }
-    PREVIEW_DATA preview;
-    ChangeScanImgData(&rec->DetectionData, &preview);
-    const IPCError e = worker->JudgeBlankPage(&preview, rec->dwModelID, rec->DetectionData.wDataType != 3,
-                                              &rec->wBlank, rec->lLevel);
-    unsigned short ret = 1;
-    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
-    delete worker;
-    return ret;
+    return ServeRequest<CBlankPageSkip>(
+        *this, cc, rec, [&] { return m_TwParam.CK_Param_JudgeBlankPageSkip(rec) != 0; }, [] { return true; },
+        [&](CBlankPageSkip &worker, PREVIEW_DATA &preview) {
+            return worker.JudgeBlankPage(&preview, rec->dwModelID, rec->DetectionData.wDataType != 3, &rec->wBlank,
+                                         rec->lLevel);
+        },
+        [](unsigned short) {});
 }
 
 uint16_t CDoPDoc::PunchedHoleClearness(uint16_t *cc, TWKQ_HOLECLEARNESS *rec, TWKQ_GAMMASTRUCT *gamma) {
-    if (!rec) {
-        if (cc) *cc = kBadValue;
-        return 1;
-    }
-    if (cc) *cc = 0;
-    rec->lResult = 0;
-    if (m_TwParam.CK_Param_PunchedHoleClearness(rec, gamma)) {
-        Refuse(cc, &rec->lResult, kBadValue);
-        return 1;
-    }
     unsigned long base = 0;
-    if (SetGrayThresholdBase(base, gamma, GreyMode(rec->lMode))) {
-        Refuse(cc, &rec->lResult, kBadValue);
-        return 1;
-    }
-    CBindingHole *worker = new (std::nothrow) CBindingHole;
-    if (!worker) {
-        Refuse(cc, &rec->lResult, kNoMemory);
-        return 1;
-    }
-    PREVIEW_DATA preview;
-    ChangeScanImgData(&rec->DetectionData, &preview);
-    const IPCError e = worker->BindingHoleMain(&preview, base, rec->DetectionData.wDataType != 3);
-    unsigned short ret = 1;
-    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
-    delete worker;
-    return ret;
+    return ServeRequest<CBindingHole>(
+        *this, cc, rec, [&] { return m_TwParam.CK_Param_PunchedHoleClearness(rec, gamma) != 0; },
+        [&] { return SetGrayThresholdBase(base, gamma, GreyMode(rec->lMode)) == 0; },
+        [&](CBindingHole &worker, PREVIEW_DATA &preview) {
+            return worker.BindingHoleMain(&preview, base, rec->DetectionData.wDataType != 3);
+        },
+        [](unsigned short) {});
 }
 
 uint16_t CDoPDoc::JudgeImageType(uint16_t *cc, TWKQ_JUDGEIMAGETYPE *rec) {
-    if (!rec) {
-        if (cc) *cc = kBadValue;
-        return 1;
-    }
-    if (cc) *cc = 0;
-    rec->lResult = 0;
-    if (m_TwParam.CK_Param_JudgeImageType(rec)) {
-        Refuse(cc, &rec->lResult, kBadValue);
-        return 1;
-    }
-    CJudgeImgType *worker = new (std::nothrow) CJudgeImgType;
-    if (!worker) {
-        Refuse(cc, &rec->lResult, kNoMemory);
-        return 1;
-    }
-    PREVIEW_DATA preview;
-    ChangeScanImgData(&rec->DetectionData, &preview);
     // A failure before the judgement reports colour.
     bool colourFlag = true;
-    const IPCError e = worker->DoJudgeImageType(&preview, rec->dwModelID, rec->lMode == 1, &colourFlag);
-    unsigned short ret = 1;
-    ExchangeReturnCode(e, &ret, cc, &rec->lResult);
-    rec->bResult = colourFlag ? 1 : 0;
-    delete worker;
-    return ret;
+    return ServeRequest<CJudgeImgType>(
+        *this, cc, rec, [&] { return m_TwParam.CK_Param_JudgeImageType(rec) != 0; }, [] { return true; },
+        [&](CJudgeImgType &worker, PREVIEW_DATA &preview) {
+            return worker.DoJudgeImageType(&preview, rec->dwModelID, rec->lMode == 1, &colourFlag);
+        },
+        [&](unsigned short) { rec->bResult = colourFlag ? 1 : 0; });
 }

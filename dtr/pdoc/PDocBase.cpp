@@ -11,22 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AnalysisNumbers.h"
+#include "PDocWork.h"
 #include "windows.h"
 
 namespace {
 
 constexpr double kAnalysisDpi = 50.0;
-
-long BytesPerPixelOfType(uint16_t type) { return type == 2 ? 4 : type == 3 ? 1 : 3; }
-
-// trunc() into a long, saturated, so that no caller value can make the
-// conversion undefined.
-long TruncL(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 9.2e18) return static_cast<long>(9.2e18);
-    if (v <= -9.2e18) return static_cast<long>(-9.2e18);
-    return static_cast<long>(v);
-}
 
 bool RowFits(long pixels, long bytesPerPixel, long bytesPerLine) {
     return static_cast<__int128>(pixels) * bytesPerPixel <= bytesPerLine;

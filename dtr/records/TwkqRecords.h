@@ -1,6 +1,7 @@
 // TwkqRecords.h - the request and result records of the DTR_* functions, as
-// the service and other frontends lay them out: TW_FIX32, PREVIEW_DATA and
-// every TWKQ_* record, with the small id types their conversions produce.
+// the service and other frontends lay them out: TW_FIX32 and every TWKQ_*
+// record, with the small id types their conversions produce. PREVIEW_DATA
+// and LOCATION_DATA, which the analysis core takes, are analysis records.
 // These records are exchanged by address between separately built programs,
 // so every offset is pinned by static_assert. Header only: the service
 // includes it for the layouts alone.
@@ -46,25 +47,6 @@ static_assert(offsetof(TWKQ_DETECTIONDATA, lHeight) == 24);
 static_assert(offsetof(TWKQ_DETECTIONDATA, lBytesPerLine) == 32);
 static_assert(offsetof(TWKQ_DETECTIONDATA, lResolution) == 40);
 
-struct PREVIEW_DATA {
-    void *pImage;
-    long lWidth;
-    long lHeight;
-    long lBytesPerLine;
-    long lResolution;
-    uint16_t wPixelOrder;
-    uint16_t wReserved;
-    uint8_t reserved1_[4];
-};
-static_assert(sizeof(PREVIEW_DATA) == 48);
-static_assert(offsetof(PREVIEW_DATA, lWidth) == 8);
-static_assert(offsetof(PREVIEW_DATA, lHeight) == 16);
-static_assert(offsetof(PREVIEW_DATA, lBytesPerLine) == 24);
-static_assert(offsetof(PREVIEW_DATA, lResolution) == 32);
-static_assert(offsetof(PREVIEW_DATA, wPixelOrder) == 40);
-static_assert(offsetof(PREVIEW_DATA, wReserved) == 42);
-static_assert(offsetof(PREVIEW_DATA, reserved1_) == 44);
-
 struct TWKQ_LOCATIONDATA {
     uint16_t wBitsPerPixel;
     uint8_t reserved1_[6];
@@ -91,30 +73,6 @@ static_assert(offsetof(TWKQ_LOCATIONDATA, lOffsetX) == 56);
 static_assert(offsetof(TWKQ_LOCATIONDATA, lOffsetY) == 64);
 static_assert(offsetof(TWKQ_LOCATIONDATA, fixAngle) == 72);
 static_assert(offsetof(TWKQ_LOCATIONDATA, reserved2_) == 76);
-
-// The eight words from lTop to lOffsetY that both location records share;
-// the angle, label, reserved and bits-per-pixel fields are each caller's.
-inline void CopyLocationWords(LOCATION_DATA &to, const TWKQ_LOCATIONDATA &from) {
-    to.lTop = from.lTop;
-    to.lLeft = from.lLeft;
-    to.lWidth = from.lWidth;
-    to.lHeight = from.lHeight;
-    to.lRectWidth = from.lRectWidth;
-    to.lRectHeight = from.lRectHeight;
-    to.lOffsetX = from.lOffsetX;
-    to.lOffsetY = from.lOffsetY;
-}
-
-inline void CopyLocationWords(TWKQ_LOCATIONDATA &to, const LOCATION_DATA &from) {
-    to.lTop = from.lTop;
-    to.lLeft = from.lLeft;
-    to.lWidth = from.lWidth;
-    to.lHeight = from.lHeight;
-    to.lRectWidth = from.lRectWidth;
-    to.lRectHeight = from.lRectHeight;
-    to.lOffsetX = from.lOffsetX;
-    to.lOffsetY = from.lOffsetY;
-}
 
 struct TWKQ_LRECT {
     long lLeft;
@@ -333,14 +291,10 @@ static_assert(offsetof(TWKQ_JUDGEIMAGETYPE, bResult) == 64);
 static_assert(offsetof(TWKQ_JUDGEIMAGETYPE, reserved1_) == 65);
 static_assert(offsetof(TWKQ_JUDGEIMAGETYPE, lResult) == 72);
 
-// Id types that the conversions hand to the analysis core and the IPC_*
-// functions. TPUFilmType counts like FilmKind (1 colour negative, 2
+// Id types of the conversions alone. TPUFilmType counts like FilmKind (1 colour negative, 2
 // monochrome negative, 3 positive, 4 positive in mounts).
 typedef uint16_t TPUFilmType;
 typedef long IPC_ScanUnitID;
-typedef long IPC_MarginDocID;
-typedef short IPC_MarginSizeID;
 typedef long ImgStartPos;
-typedef long ImgFilmType;  // page type: 1, 2, 3
 
 #endif

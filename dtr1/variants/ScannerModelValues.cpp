@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "CScanner.h"
+#include "ScannerFallbacks.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ bool HasCIS(long model) {
 void SetTip(TIP_SET *tip, double distance, uint8_t threshold) {
     tip->dDistance = distance;
     tip->byThreshold = threshold;
-}
-
-void FillTips(TIP_THRE *tips, double distance, uint8_t threshold) {
-    for (TIP_SET *tip : {&tips->top, &tips->bottom, &tips->left, &tips->right}) SetTip(tip, distance, threshold);
 }
 
 }  // namespace
@@ -77,7 +74,7 @@ uint8_t CScanner::GetMountThreshold(long model, long *first, long *second) {
 
 void CScanner::Get_TIP_Threshold(TIP_THRE *zones, long model) {
     if (!zones) return;
-    FillTips(zones, 25.0, 160);
+    FillTipZones(zones, kScannerFallbackTipDistanceMm, kScannerFallbackTipThreshold);
     if (Upper413Version(model)) return;
     switch (model) {
     case 52:
@@ -109,16 +106,12 @@ void CScanner::Get_TIP_Threshold(TIP_THRE *zones, long model) {
 
 uint8_t CScanner::Get_TIP_ThresholdOut(TIP_THRE *bands, long model) {
     if (!bands || !Upper413Version(model)) return 0;
-    FillTips(bands, 3.0, 0);
+    FillTipZones(bands, kScannerFallbackTipOutDistanceMm, kScannerFallbackTipOutThreshold);
     return 1;
 }
 
 long CScanner::GetHoloderRotation(long model, ImgMatType mat, IPC_HolderId holder, long filmCode) {
-    if (mat == 5) {
-        if (holder == IPC_HOLDER_35MM_STRIP) return 270;
-        if (holder == IPC_HOLDER_SLIDE_MOUNT) return 90;
-        return -1;
-    }
+    if (mat == 5) return MatHolderRotation(holder);
     if (model < 29 || model > 117) return -1;
     switch (model) {
     case 29:

@@ -1,15 +1,17 @@
 // windows.cpp - the plug-ins' build of the portability functions they use:
 // memory and heap calls that assert their flags, the clock and the sleep.
-// (each assertion keeps its line: the line is part of its report)
 // Entry points: see windows.h.
-// (each assertion keeps its line: the line is part of its report)
+//
 // The assertions stay active in every build type: a wrong flag is a
 // programming error in the plug-in, and the process stops with the file,
-// line, function and the failed condition.
-#undef NDEBUG
+// line, function and the failed condition, reported through the C
+// library's assertion handler. Each assertion reports the fixed line of
+// its site (the table below), so that an edit of this file cannot change
+// what a report says.
+#undef NDEBUG  // the C library declares its assertion handler only without it
 #include "windows.h"
 
-#include <cassert>
+#include <assert.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,21 @@
 #include <sys/time.h>
 
 namespace {
+
+// The line that each assertion site reports.
+enum PortAssertLine : unsigned {
+    kHeapAllocFlagsLine = 46,
+    kHeapAllocHeapLine = 47,
+    kHeapFreeFlagsLine = 60,
+    kHeapFreeHeapLine = 61,
+    kVirtualAllocTypeLine = 77,
+    kVirtualAllocProtectLine = 78,
+    kVirtualFreeTypeLine = 94,
+};
+
+// assert() with the site's fixed line in place of __LINE__.
+#define KV_PORT_ASSERT(condition, line) \
+    ((condition) ? static_cast<void>(0) : __assert_fail(#condition, __FILE__, (line), __PRETTY_FUNCTION__))
 
 // The process-heap token: a unique address; nothing is allocated from it.
 char g_heap_token;
@@ -39,59 +56,29 @@ HANDLE GetProcessHeap(void) { return &g_heap_token; }
 
 // Heap blocks: the only flag the plug-in passes is HEAP_ZERO_MEMORY, and
 // only ever on the process heap.
-// (each assertion keeps its line: the line is part of its report)
-//
-//
 LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
-    assert(0 == (dwFlags & ~(0x00000008)));
-    assert(hHeap == GetProcessHeap());
+    KV_PORT_ASSERT(0 == (dwFlags & ~(0x00000008)), kHeapAllocFlagsLine);
+    KV_PORT_ASSERT(hHeap == GetProcessHeap(), kHeapAllocHeapLine);
     return plain_alloc(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
 }
 
 // A heap block is freed without flags.
-// (each assertion keeps its line: the line is part of its report)
-//
-//
-//
-//
-//
-//
 BOOL HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem) {
-    assert(0 == dwFlags);
-    assert(hHeap == GetProcessHeap());
+    KV_PORT_ASSERT(0 == dwFlags, kHeapFreeFlagsLine);
+    KV_PORT_ASSERT(hHeap == GetProcessHeap(), kHeapFreeHeapLine);
     std::free(lpMem);
     return 1;
 }
 
-// Page memory: committed memory is zeroed, reserved-only memory is not;
-// (each assertion keeps its line: the line is part of its report)
-//
-//
-//
-//
-//
-//
-//
-//
+// Page memory: committed memory is zeroed, reserved-only memory is not.
 LPVOID VirtualAlloc(LPVOID, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect) {
-    assert(0 == (flAllocationType & ~(0x1000 | 0x2000)));
-    assert(0x04 == flProtect);
+    KV_PORT_ASSERT(0 == (flAllocationType & ~(0x1000 | 0x2000)), kVirtualAllocTypeLine);
+    KV_PORT_ASSERT(0x04 == flProtect, kVirtualAllocProtectLine);
     return plain_alloc(dwSize, (flAllocationType & MEM_COMMIT) != 0);
 }
 
-// (each assertion keeps its line: the line is part of its report)
-//
-//
-//
-//
-//
-//
-//
-//
-//
-//
 BOOL VirtualFree(LPVOID lpAddress, SIZE_T, DWORD dwFreeType) {
-    assert(0 == (dwFreeType & ~(0x8000)));
+    KV_PORT_ASSERT(0 == (dwFreeType & ~(0x8000)), kVirtualFreeTypeLine);
     std::free(lpAddress);
     return 1;
 }

@@ -78,6 +78,8 @@ bool send_request(ClientHandle *handle, uint16_t id, uint8_t flags, uint64_t siz
 
 }  // namespace
 
+unsigned (*client_pause)(unsigned seconds) = ::sleep;
+
 ClientHandle *start_service(const char *program, const char *directory, int *error) {
     if (error) *error = CLIENT_OK;
     auto *handle = static_cast<ClientHandle *>(std::malloc(sizeof(ClientHandle)));
@@ -142,7 +144,7 @@ ClientHandle *start_service(const char *program, const char *directory, int *err
     if (port < 0) return fail(handle, CLIENT_NO_CHILD, error);
 
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (attempt > 0) ::sleep(1);
+        if (attempt > 0) client_pause(1);
         handle->socket = connect_loopback(port);
         if (handle->socket >= 0) return handle;
     }

@@ -30,6 +30,10 @@ enum ClientError {
 // `directory` may be nullptr, in which case `program` is used as it is.
 ClientHandle *start_service(const char *program, const char *directory, int *error);
 
+// The pause between two connection attempts: the C library's sleep; a test
+// replaces it to count the attempts in virtual time.
+extern unsigned (*client_pause)(unsigned seconds);
+
 // Runs one page: mode 16 or 32; `block` is sent as the page's parameter
 // block; `geometry` gives the size of the image sent and receives the
 // returned one; `*image` (malloc'ed) is replaced by the processed image.

@@ -28,7 +28,7 @@ PageSpec Sheet(uint32_t dpi, double angle, PixelFormat format, bool landscape = 
     s.centre_x_mm = s.page_width_mm / 2;
     s.centre_y_mm = s.page_height_mm / 2;
     s.angle_deg = angle;
-    s.backing = 103;  // the backing's grey that identity gamma tables describe
+    s.backing = kScannerBacking;
     s.paper = 235;
     s.ink = 20;
     s.noise = 6;
@@ -378,18 +378,21 @@ TEST(DocumentLocationEdges, TinyPagesStayInsideTheirBuffers) {
             TWKQ_GAMMASTRUCT g = GammaTables(1.0);
             CDoPDoc mgr;
             uint16_t cc = 0;
-            const uint16_t ret = mgr.GetDocumentLocation(&cc, &rec, &g);
-            if (ret != 0) {
-                EXPECT_EQ(rec.LocationData.lWidth, s.w);
-                EXPECT_EQ(rec.LocationData.lHeight, s.h);
-            } else {
-                EXPECT_GE(rec.LocationData.lTop, 0);
-                EXPECT_LE(rec.LocationData.lTop + rec.LocationData.lHeight, s.h);
-                EXPECT_LE(rec.LocationData.lLeft + rec.LocationData.lWidth, s.w);
-            }
-            for (long mode : {1L, 2L}) {
+            // Every mode either refuses the page (the whole page comes back)
+            // or answers a rectangle inside it.
+            for (long mode : {0L, 1L, 2L}) {
+                SCOPED_TRACE(mode);
                 rec.lMode = mode;
-                (void)mgr.GetDocumentLocation(&cc, &rec, &g);
+                const uint16_t ret = mgr.GetDocumentLocation(&cc, &rec, &g);
+                if (ret != 0) {
+                    EXPECT_EQ(rec.LocationData.lWidth, s.w);
+                    EXPECT_EQ(rec.LocationData.lHeight, s.h);
+                } else {
+                    EXPECT_GE(rec.LocationData.lTop, 0);
+                    EXPECT_GE(rec.LocationData.lLeft, 0);
+                    EXPECT_LE(rec.LocationData.lTop + rec.LocationData.lHeight, s.h);
+                    EXPECT_LE(rec.LocationData.lLeft + rec.LocationData.lWidth, s.w);
+                }
             }
         }
     }

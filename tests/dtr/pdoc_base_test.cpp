@@ -347,9 +347,12 @@ TEST(TinyImages, StayInsideTheirBuffers) {
             const IPCError e = b.SetAnalysisData(&page.preview, colour, true);
             const bool fits = s.dpi <= 50 || (s.w * 50 / s.dpi >= 1 && s.h * 50 / s.dpi >= 1);
             EXPECT_EQ(e, fits ? 0 : IPC_BAD_PARAMETER) << s.w << "x" << s.h << "@" << s.dpi;
+            // The filtered reductions reach the same 50 dpi image; the mean
+            // also needs a radius of at least one pixel, trunc(dpi / 50 * 0.5
+            // + 0.5) - 1, which only 150 dpi and more give.
             CPDocBase f, m;
-            (void)f.SetAnalysisData2(&page.preview, colour, 1);
-            (void)m.SetAnalysisData3(&page.preview, colour);
+            EXPECT_EQ(f.SetAnalysisData2(&page.preview, colour, 1), fits ? 0 : IPC_BAD_PARAMETER);
+            EXPECT_EQ(m.SetAnalysisData3(&page.preview, colour), fits && s.dpi >= 150 ? 0 : IPC_BAD_PARAMETER);
             if (e) continue;
             const long w = b.m_lWidth, hh = b.m_lHeight;
             b.m_pGray = static_cast<unsigned char *>(CPDocBase::AllocWork(w * hh, 1));

@@ -6,6 +6,7 @@
 
 #include "DoPDoc.h"
 #include "PageFixture.h"
+#include "ResultMappings.h"
 
 namespace {
 
@@ -124,14 +125,15 @@ TEST(Manager, ResultLocationAndCodes) {
             EXPECT_EQ(out.fixAngle.Frac, 0);
         }
     }
-    unsigned short ret = 9, cc = 9;
-    long result = 9;
-    mgr.ExchangeReturnCode(3, &ret, &cc, &result);
-    EXPECT_EQ(ret, 0);
-    EXPECT_EQ(result, 2);
-    mgr.ExchangeReturnCode(7, &ret, &cc, &result);
-    EXPECT_EQ(ret, 0);
-    EXPECT_EQ(result, 1);
+    // The manager maps results as the record conversions do.
+    for (const MappedResult &r : kResultMappings) {
+        unsigned short ret = 9, cc = 9;
+        long result = 9;
+        mgr.ExchangeReturnCode(r.e, &ret, &cc, &result);
+        EXPECT_EQ(ret, r.ret) << r.e;
+        EXPECT_EQ(cc, r.cc) << r.e;
+        EXPECT_EQ(result, r.result) << r.e;
+    }
 }
 
 TEST(Manager, FailedLocationAnswersTheWholePage) {

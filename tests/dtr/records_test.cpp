@@ -8,6 +8,7 @@
 
 #include "CDtr1Util.h"
 #include "CTwParam.h"
+#include "ResultMappings.h"
 #include "TwFix32.h"
 
 namespace {
@@ -47,12 +48,8 @@ TEST(Fix32, MarginsSurviveTheRoundTrip) {
 }
 
 TEST(ExchangeReturnCode, MapsEveryIpcError) {
-    struct Row { IPCError e; uint16_t ret, cc; long result; } rows[] = {
-        {0, 0, 0, 0}, {1, 1, 10, -1}, {2, 1, 2, -1}, {3, 0, 0, 2}, {4, 1, 1, -1}, {5, 1, 10, -1},
-        {6, 1, 10, -1}, {7, 0, 0, 1}, {8, 1, 1, -1}, {9, 1, 1, -1}, {100, 1, 1, -1}, {65535, 1, 1, -1},
-    };
     CDtr1Util u;
-    for (const Row &r : rows) {
+    for (const MappedResult &r : kResultMappings) {
         uint16_t ret = 99, cc = 99;
         long result = 99;
         u.ExchangeReturnCode(r.e, &ret, &cc, &result);

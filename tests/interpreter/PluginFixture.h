@@ -32,6 +32,11 @@ inline KvciApi LinkedApi() {
     return api;
 }
 
+// A simulated device that was stamped before: bring-up then writes nothing.
+struct StampedDevice : SimScanner {
+    StampedDevice() { mailbox[0] = 1; }
+};
+
 class PluginTest : public ::testing::Test {
 protected:
     SimScanner sim;
@@ -52,6 +57,8 @@ protected:
         if (initialised) fe.fini();
         kvport_set_clock(nullptr);
     }
+    // Initialises the plug-in against a device of the test's own.
+    void Attach(SimScanner &device) { ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback())); }
     void Init() {
         ASSERT_TRUE(fe.init(sim.readCallback(), sim.writeCallback()));
         initialised = true;

@@ -1,6 +1,7 @@
 // ScanHelpers.h - scan set-up and page reading for the plug-in tests: the
-// setting commands of one scan, a whole page through ESC G or FS G with
-// every header kept, and the page expected from the simulated pattern.
+// setting commands of one scan, the FS W block built field by field, a
+// whole page through ESC G or FS G with every header kept, and the page
+// expected from the simulated pattern.
 #ifndef KV_TESTS_INTERPRETER_SCAN_HELPERS_H
 #define KV_TESTS_INTERPRETER_SCAN_HELPERS_H
 
@@ -31,6 +32,40 @@ inline bool Configure(KvciFrontend &fe, const ScanSetup &s) {
            fe.setParam('e', {s.option}) == 0x06 && fe.setParam('d', {s.lineCount}) == 0x06 &&
            fe.setParam('Z', {s.gamma}) == 0x06 && fe.setParam('t', {s.threshold}) == 0x06;
 }
+
+// The 64-byte block of FS W, each field at its offset; fields left unset
+// are 0.
+struct FsWBlock {
+    uint32_t main = 0, sub = 0;                      // resolutions, bytes 0 and 4
+    uint32_t x = 0, y = 0, width = 0, height = 0;  // the area, bytes 8 to 20
+    uint8_t colour = 0;                              // 24
+    uint8_t format = 0;                              // 25
+    uint8_t option = 0;                              // 26
+    uint8_t speed = 0;                               // 27
+    uint8_t lineCount = 0;                           // 28, lines per block
+    uint8_t gamma = 0;                               // 29
+    uint8_t threshold = 0;                           // 33
+    uint8_t filmType = 0;                            // 37
+    uint8_t byte39 = 0, byte40 = 0;                  // 40: 0xFF scans exactly the length
+
+    std::vector<uint8_t> Bytes() const {
+        std::vector<uint8_t> b(64, 0);
+        const uint32_t words[] = {main, sub, x, y, width, height};
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < 4; ++k) b[4 * i + k] = static_cast<uint8_t>(words[i] >> (8 * k));
+        b[24] = colour;
+        b[25] = format;
+        b[26] = option;
+        b[27] = speed;
+        b[28] = lineCount;
+        b[29] = gamma;
+        b[33] = threshold;
+        b[37] = filmType;
+        b[39] = byte39;
+        b[40] = byte40;
+        return b;
+    }
+};
 
 struct Page {
     std::vector<std::vector<uint8_t>> headers;

@@ -19,7 +19,7 @@ TEST_F(PluginTest, FirstTransferBringsTheDeviceUpOnceWithTheStamp) {
         SimScanner device;
         device.mailbox[0] = c.mark;
         device.deviceInfo[28] = static_cast<uint8_t>(c.counter11);
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         // Either direction may come first; ESC w carries no device command.
         fe.write({0x1B, 'w'});
         EXPECT_EQ(device.opsText(), c.ops) << c.name;
@@ -60,9 +60,8 @@ TEST_F(PluginTest, EveryFailedBringUpStepFailsTheTransferAndIsNotRetried) {
     // 40/1 (3), 40/50 and 40/51 (4 each). Calls 3 to 5 are the settings
     // read, whose failure ends only the session reset.
     for (long n = 1; n <= 24; ++n) {
-        SimScanner device;
-        device.mailbox[0] = 1;
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        StampedDevice device;
+        Attach(device);
         device.failCall(n);
         const bool tolerated = n >= 3 && n <= 5;
         const int expect = tolerated ? 1 : 0;

@@ -98,6 +98,15 @@ TEST_F(PluginTest, WaitReadyGivesUpSilentlyAfter50Rounds) {
     // Busy never clears: each round's 18/2 is answered busy 41 times.
     sim.injectBusy(18, 2, 1 << 20);
     EXPECT_EQ(ci().WaitReady(), 0);  // the first round's command fails
+    // That one round sent the status command 41 times, 200 ms apart, and
+    // no second round followed.
+    ASSERT_EQ(sim.transcript.size(), 41u);
+    for (const auto &packet : sim.transcript) {
+        EXPECT_EQ(int(packet.op), 18);
+        EXPECT_EQ(int(packet.sub), 2);
+        EXPECT_TRUE(packet.busy);
+    }
+    EXPECT_EQ(clock.sleeps, std::vector<DWORD>(40, 200));
     sim.injectBusy(18, 2, 0);
 }
 
@@ -117,14 +126,29 @@ TEST(PortMemory, ZeroFillFollowsTheFlags) {
 
 using PortMemoryDeath = ::testing::Test;
 
-TEST(PortMemoryDeath, WrongFlagsStopTheProcessNamingTheCondition) {
-    EXPECT_DEATH(HeapAlloc(GetProcessHeap(), 0x04, 16), "0 == \\(dwFlags & ~\\(0x00000008\\)\\)");
-    EXPECT_DEATH(HeapFree(GetProcessHeap(), 1, nullptr), "0 == dwFlags");
-    int otherHeap;
-    EXPECT_DEATH(HeapAlloc(&otherHeap, 0, 16), "hHeap == GetProcessHeap\\(\\)");
-    EXPECT_DEATH(VirtualAlloc(nullptr, 16, 0x4000, PAGE_READWRITE), "flAllocationType");
-    EXPECT_DEATH(VirtualAlloc(nullptr, 16, MEM_COMMIT, 0x02), "0x04 == flProtect");
-    EXPECT_DEATH(VirtualFree(nullptr, 0, 0x4000), "dwFreeType");
+// Each site reports its documented line, the function and the condition,
+// however the file around it is edited.
+TEST(PortMemoryDeath, WrongFlagsStopTheProcessNamingSiteAndCondition) {
+    static int otherHeap;
+    struct Case {
+        const char *name;
+        void (*call)();
+        const char *report;  // file:line: function ... condition
+    } const cases[] = {
+        {"heap flags", [] { HeapAlloc(GetProcessHeap(), 0x04, 16); },
+         "windows\\.cpp:46: .*HeapAlloc.*0 == \\(dwFlags & ~\\(0x00000008\\)\\)"},
+        {"heap token", [] { HeapAlloc(&otherHeap, 0, 16); }, "windows\\.cpp:47: .*HeapAlloc.*hHeap == GetProcessHeap\\(\\)"},
+        {"free flags", [] { HeapFree(GetProcessHeap(), 1, nullptr); }, "windows\\.cpp:60: .*HeapFree.*0 == dwFlags"},
+        {"free token", [] { HeapFree(&otherHeap, 0, nullptr); }, "windows\\.cpp:61: .*HeapFree.*hHeap == GetProcessHeap\\(\\)"},
+        {"allocation type", [] { VirtualAlloc(nullptr, 16, 0x4000, PAGE_READWRITE); },
+         "windows\\.cpp:77: .*VirtualAlloc.*0 == \\(flAllocationType & ~\\(0x1000 \\| 0x2000\\)\\)"},
+        {"protection", [] { VirtualAlloc(nullptr, 16, MEM_COMMIT, 0x02); }, "windows\\.cpp:78: .*VirtualAlloc.*0x04 == flProtect"},
+        {"free type", [] { VirtualFree(nullptr, 0, 0x4000); }, "windows\\.cpp:94: .*VirtualFree.*0 == \\(dwFreeType & ~\\(0x8000\\)\\)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.call(), c.report);
+    }
 }
 
 }  // namespace

@@ -14,10 +14,9 @@ TEST_F(PluginTest, VendorReplyShowsTheReportedFirmwareVersion) {
         const char *shown;
     } cases[] = {{123, "1.23"}, {7, "0.07"}, {1999, "9.99"}};
     for (const Case &c : cases) {
-        SimScanner device;
+        StampedDevice device;
         device.firmwareVersion = c.version;
-        device.mailbox[0] = 1;
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         Bytes header;
         Bytes reply = fe.escQuery('?', 28, &header);
         EXPECT_EQ(header, (Bytes{0x02, 0x12, 28, 0}));
@@ -145,9 +144,8 @@ TEST_F(PluginTest, FsStatusFollowsOptionFeederAndConditions) {
         {"no paper in feeder", 1, 0x00, 0, 0, 0x81, 0xE8, 0xC0},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        StampedDevice device;
+        Attach(device);
         if (c.option) {
             ASSERT_EQ(fe.setParam('e', {c.option}), 0x06);
         }
@@ -172,11 +170,10 @@ TEST_F(PluginTest, FsIdentityCarriesModelVersionAndTheModelFlag) {
         uint8_t byte45;
     } cases[] = {{"QL-310", 0x15}, {"QL-380", 0x1D}, {"QL-8", 0x1D}, {"QL-2108", 0x15}};
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.setModelName(c.model);
         device.firmwareVersion = 456;
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         Bytes r = fe.fsRead('I', 80);
         Bytes expect(80, 0);
         expect[0] = 'D';

@@ -2,6 +2,10 @@
 // scanner: simplex and duplex pages byte for byte, the three block
 // compositions, padding, drains, margins, the overflow split, cancel,
 // conditions, and a device that misbehaves.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "PluginFixture.h"
 #include "ScanHelpers.h"
 
@@ -77,11 +81,10 @@ TEST_F(ScanTest, LineByLineDeliversOneLineABlock) {
 TEST_F(ScanTest, DuplexGivesTheSamePagesInEveryBlockComposition) {
     for (auto composition : {SimScanner::kAlternateBlocks, SimScanner::kInterleavedLines, SimScanner::kFrontThenBack,
                              SimScanner::kOddLinesBackFirst}) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.composition = composition;
         device.sheets.push_back({40, 40});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.option = 2;
         ASSERT_TRUE(Configure(fe, s));
@@ -111,10 +114,9 @@ TEST_F(ScanTest, ShortPageIsPaddedWithTheFillByte) {
         uint8_t fill;
     } cases[] = {{8, false, 240}, {8, true, 255}, {1, false, 255}};
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({30, 0});  // 10 lines short of the page
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.format = c.format;
         if (c.whiteGamma) {
@@ -141,11 +143,10 @@ TEST_F(ScanTest, RestOfALongSheetIsDrainedBeforeThePageEnds) {
         int64_t running;  // what the headers announce; -1: the sheet's lines
     } cases[] = {{-1}, {70}};  // 70: the dropped blocks step past it (64, 96)
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({100, 0});
         device.runningOverride = c.running;
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         ASSERT_TRUE(Configure(fe, s));
         device.transcript.clear();
@@ -162,11 +163,10 @@ TEST_F(ScanTest, RestOfALongSheetIsDrainedBeforeThePageEnds) {
 }
 
 TEST_F(ScanTest, DuplexDrainCountsAlternatingLines) {
-    SimScanner device;
-    device.mailbox[0] = 1;
+    StampedDevice device;
     device.composition = SimScanner::kInterleavedLines;
     device.sheets.push_back({100, 100});
-    ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+    Attach(device);
     ScanSetup s;
     s.option = 2;
     ASSERT_TRUE(Configure(fe, s));
@@ -188,8 +188,7 @@ TEST_F(ScanTest, DuplexDrainCountsAlternatingLines) {
 // has 96 and the front 90, then 7 (3 + 4), then 7 front lines alone: eight
 // blocks, the last five read by the drain after the 40 lines of the page.
 TEST_F(ScanTest, DuplexDrainCountsSideTwoBlocksOfOddLength) {
-    SimScanner device;
-    device.mailbox[0] = 1;
+    StampedDevice device;
     device.composition = SimScanner::kOddLinesBackFirst;
     device.sheets.push_back({100, 100});
     ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
@@ -213,8 +212,7 @@ TEST_F(ScanTest, DuplexDrainCountsSideTwoBlocksOfOddLength) {
 TEST_F(ScanTest, FinishingTheSessionAfterTheFrontPageOfADuplexSheetFinishesIt) {
     for (auto composition : {SimScanner::kAlternateBlocks, SimScanner::kInterleavedLines, SimScanner::kFrontThenBack,
                              SimScanner::kOddLinesBackFirst}) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.composition = composition;
         device.sheets.push_back({40, 40});
         ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
@@ -255,13 +253,12 @@ TEST_F(ScanTest, StandardSizeGetsMarginsFromTheAdjustments) {
         {"A0 -1000", -1000, 0, 0, 14, 0, 14, 580},  // 99000*600/100000 - 14
     };
     for (const MarginCase &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.adjustA[0] = c.a0;
         device.adjustB[0] = c.b0;
         device.adjustB[1] = c.b1;
         device.sheets.push_back({1050, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.width = 600;
         s.height = 1050;
@@ -309,16 +306,9 @@ TEST_F(ScanTest, ExactLengthKeepsTheDeviceRunningBetweenSheets) {
     sim.sheets.push_back({24, 0});
     sim.sheets.push_back({24, 0});
     BringUp();
-    Bytes b(64, 0);
-    kvci::PutLE32(b.data(), 300);
-    kvci::PutLE32(b.data() + 4, 300);
-    kvci::PutLE32(b.data() + 16, 200);
-    kvci::PutLE32(b.data() + 20, 24);
-    b[25] = 8;
-    b[26] = 1;
-    b[28] = 8;
-    b[29] = 3;
-    b[40] = 0xFF;  // scan exactly the requested length
+    const Bytes b = FsWBlock{.main = 300, .sub = 300, .width = 200, .height = 24, .format = 8, .option = 1,
+                             .lineCount = 8, .gamma = 3, .byte40 = 0xFF}
+                        .Bytes();
     ASSERT_EQ(fe.fsWrite(b), 0x06);
     sim.transcript.clear();
     Page first = ReadFsPage(fe);
@@ -387,8 +377,15 @@ TEST_F(ScanTest, FeederCode291EndsThePageAndIsReportedInTheBlockStatus) {
     EXPECT_EQ(page.statusBytes[0], 0x00);
     EXPECT_EQ(page.statusBytes[1], 0x10);
     EXPECT_EQ(ci().m_condition[kvci::kCond291], 1u);
-    // The page was finished (20/7) and the device waited for.
-    EXPECT_NE(sim.opsText().find("20/7"), std::string::npos);
+    // The page was finished once (20/7) after its reading had started (40/4),
+    // and then only waited for (status 18/2).
+    std::vector<std::string> ops;
+    for (const auto &packet : sim.transcript) ops.push_back(std::to_string(packet.op) + "/" + std::to_string(packet.sub));
+    const auto finish = std::find(ops.begin(), ops.end(), "20/7");
+    ASSERT_NE(finish, ops.end()) << sim.opsText();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "20/7"), 1) << sim.opsText();
+    EXPECT_NE(std::find(ops.begin(), finish, "40/4"), finish) << sim.opsText();
+    EXPECT_TRUE(std::all_of(finish + 1, ops.end(), [](const std::string &op) { return op == "18/2"; })) << sim.opsText();
     fe.write({0x0C});
     EXPECT_EQ(fe.read(1)[0], 0x06);
 }
@@ -441,10 +438,9 @@ TEST_F(ScanTest, BadStartsAreRefusedAndTheNextCommandWorks) {
          {{'C', {0x00}}, {'D', {1}}, {'C', {0x13}}, {'R', {0x2C, 1, 0x2C, 1}}, {'A', {0, 0, 0, 0, 8, 0, 8, 0}}}},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         for (const auto &[command, params] : c.settings) ASSERT_EQ(fe.setParam(command, params), 0x06) << c.name;
         fe.write({0x1B, 'G'}, 0);
         fe.write({0x1C, 'G'}, 0);
@@ -457,32 +453,44 @@ TEST_F(ScanTest, BadStartsAreRefusedAndTheNextCommandWorks) {
 
 TEST_F(ScanTest, AStartThatFailsPartWayReadsNoBlockFromTheOldBuffers) {
     // A narrow page sets the buffers up; the next, wider start fails at each
-    // device call in turn, after its layout may already be computed. The
-    // frontend's ACK, header and data reads that follow must not reach the
-    // narrow buffers (the sanitizer build sees any stray write).
-    for (long n = 1; n <= 40; ++n) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+    // of its device calls in turn, after its layout may already be computed.
+    // The frontend's ACK, header and data reads that follow must not reach
+    // the narrow buffers (the sanitizer build sees any stray write).
+    auto narrowPageThenWideSetup = [this](SimScanner &device) {
         device.sheets.push_back({8, 0});
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.width = 64;
         s.height = 8;
         ASSERT_TRUE(Configure(fe, s));
-        ASSERT_TRUE(ReadEscPage(fe, 64).ok) << n;
+        ASSERT_TRUE(ReadEscPage(fe, 64).ok);
         s.width = 2000;
         ASSERT_TRUE(Configure(fe, s));
+    };
+    // How many device calls the wide start makes when none fails.
+    long startCalls = 0;
+    {
+        StampedDevice device;
+        narrowPageThenWideSetup(device);
+        const long before = device.calls();
+        ASSERT_EQ(fe.write({0x1B, 'G'}, -1), 1) << "the wide start works on its own";
+        startCalls = device.calls() - before;
+        fe.fini();
+    }
+    ASSERT_GT(startCalls, 0);
+    for (long n = 1; n <= startCalls; ++n) {
+        StampedDevice device;
+        narrowPageThenWideSetup(device);
         device.failCall(n);
-        if (fe.write({0x1B, 'G'}, -1) == 0) {
-            std::vector<uint8_t> header, data;
-            fe.write({0x06}, -1);
-            EXPECT_EQ(fe.read(header, 6, -1), 0) << "call " << n << ": no block follows a failed start";
-            fe.read(data, 2000 * 4, -1);
-            KvciFrontend after(LinkedApi());
-            after.write({0x0C});
-            EXPECT_EQ(after.read(1)[0], 0x06) << "call " << n;
-        }
+        ASSERT_EQ(fe.write({0x1B, 'G'}, -1), 0) << "call " << n << " of the start failed";
+        std::vector<uint8_t> header, data;
+        fe.write({0x06}, -1);
+        EXPECT_EQ(fe.read(header, 6, -1), 0) << "call " << n << ": no block follows a failed start";
+        fe.read(data, 2000 * 4, -1);
+        KvciFrontend after(LinkedApi());
+        after.write({0x0C});
+        EXPECT_EQ(after.read(1)[0], 0x06) << "call " << n;
         fe.fini();
     }
 }
@@ -549,10 +557,9 @@ TEST_F(ScanTest, UploadsFollowTheColourMode) {
         {0x13, false, {}, {1124, -83, -16, -58, 1099, -16, 0, -77, 1100, 0, 0, 0, 10}},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         // Three different host tables.
         for (char letter : {'R', 'G', 'B'}) {
             Bytes t(257);
@@ -614,10 +621,9 @@ TEST_F(ScanTest, GammaTablesOfTheTwoBaseCurves) {
         {4, {0, 5, 8, 10, 11, 13, 14, 16}, {255}},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({8, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.gamma = c.mode;
         s.height = 8;
@@ -640,9 +646,35 @@ TEST_F(ScanTest, ScanBlockWordByWord) {
     sim.sheets.push_back({43, 0});
     Start(s);
     ASSERT_TRUE(ReadEscPage(fe, 200).ok);
-    const std::vector<uint32_t> expect = {
-        7, 0, 0, 600, 600, 8500, 15000, 0, 6, 1, 0, 6, 1, 0, 7, 200, 200, 4500, 2, 8, 3, 3, 300,
-        300, 8, 0, 200, 4500, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 3, 0x80, 0};
+    // The block for this request, field by field: ESC commands (no FS W
+    // bytes 39 and 40), simplex, 8-bit grey (colour mode 0x00, one sample),
+    // a page of well under an inch (neither over 15 inches nor 5.5 or 15
+    // exactly), a width that is a multiple of 4.
+    const uint32_t devicePixels = s.width;                // a multiple of 4 stays
+    const uint32_t deviceLineBytes = devicePixels * 1 * 8 / 8;
+    const uint32_t linesToRead = s.resolution * 15u;      // neither exact nor long
+    std::vector<uint32_t> expect(45, 0);
+    expect[0] = 7;  // simplex, no flags
+    expect[3] = expect[4] = 600;
+    expect[5] = 8500;
+    expect[6] = 15000;  // not longer than 15 inches
+    const uint32_t words7to13[] = {0, 6, 1, 0, 6, 1, 0};
+    std::copy(std::begin(words7to13), std::end(words7to13), expect.begin() + 7);
+    expect[14] = 7;
+    expect[15] = devicePixels;
+    expect[16] = deviceLineBytes;
+    expect[17] = linesToRead;
+    expect[18] = 2;  // 8-bit single-channel data
+    expect[19] = 8;
+    expect[20] = expect[21] = 3;
+    expect[22] = expect[23] = s.resolution;  // main and sub
+    expect[24] = s.x;                        // the y offset is not sent
+    expect[26] = devicePixels;
+    expect[27] = linesToRead;  // FS W byte 40 is not 0xFF
+    expect[30] = 2;
+    expect[39] = deviceLineBytes;
+    expect[42] = 3;  // QL-310, every colour mode
+    expect[43] = s.threshold;
     std::vector<uint32_t> words(45);
     for (int i = 0; i < 45; ++i) words[i] = sim.scanBlockWord(i);
     EXPECT_EQ(words, expect);
@@ -670,22 +702,13 @@ TEST_F(ScanTest, ScanBlockLengthWords) {
         {"5.5 in, byte 39", 550, 1, 0, 15 + 32 + 64, 15000, 1500, 1500},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({c.height, c.height});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
-        Bytes b(64, 0);
-        kvci::PutLE32(b.data(), 100);
-        kvci::PutLE32(b.data() + 4, 100);
-        kvci::PutLE32(b.data() + 16, 16);
-        kvci::PutLE32(b.data() + 20, c.height);
-        b[24] = 0x00;
-        b[25] = 8;
-        b[26] = 2;
-        b[28] = 32;
-        b[29] = 3;
-        b[39] = c.byte39;
-        b[40] = c.byte40;
+        Attach(device);
+        const Bytes b = FsWBlock{.main = 100, .sub = 100, .width = 16, .height = c.height, .colour = 0x00,
+                                 .format = 8, .option = 2, .lineCount = 32, .gamma = 3, .byte39 = c.byte39,
+                                 .byte40 = c.byte40}
+                            .Bytes();
         ASSERT_EQ(fe.fsWrite(b), 0x06) << c.name;
         fe.write({0x1C, 'G'});
         EXPECT_EQ(device.scanBlockWord(0), c.word0) << c.name;
@@ -704,19 +727,12 @@ TEST_F(ScanTest, LayoutSizesOfOddWidths) {
         uint32_t devicePixels;
     } cases[] = {{8, 1001, 1008}, {8, 1004, 1004}, {1, 1000, 1024}, {8, 1000, 1000}};
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({4, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
-        Bytes b(64, 0);
-        kvci::PutLE32(b.data(), 300);
-        kvci::PutLE32(b.data() + 4, 300);
-        kvci::PutLE32(b.data() + 16, c.width);
-        kvci::PutLE32(b.data() + 20, 4);
-        b[25] = c.format;
-        b[26] = 1;
-        b[28] = 32;
-        b[29] = 3;
+        Attach(device);
+        const Bytes b = FsWBlock{.main = 300, .sub = 300, .width = c.width, .height = 4, .format = c.format,
+                                 .option = 1, .lineCount = 32, .gamma = 3}
+                            .Bytes();
         ASSERT_EQ(fe.fsWrite(b), 0x06) << c.width;
         Page page = ReadFsPage(fe);
         ASSERT_TRUE(page.ok) << c.width;
@@ -743,10 +759,9 @@ TEST_F(ScanTest, SpecialAndStandardSizesAreMatched) {
         {"legal 1-bit", 200, 1696, 2800, 1, false, false},
     };
     for (const Case &c : cases) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.sheets.push_back({4, 0});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         ScanSetup s;
         s.resolution = c.resolution;
         s.width = c.width;
@@ -775,11 +790,10 @@ TEST_F(ScanTest, EveryFailedDeviceCallDuringAScanIsSurvived) {
     };
     long total;
     {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.blockLines = 4;
         device.sheets.push_back({20, 20});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         scan(device);
         EXPECT_TRUE(fe.problems.empty()) << ::testing::PrintToString(fe.problems);
         fe.fini();
@@ -787,12 +801,11 @@ TEST_F(ScanTest, EveryFailedDeviceCallDuringAScanIsSurvived) {
     }
     ASSERT_GT(total, 50);
     for (long n = 1; n <= total; ++n) {
-        SimScanner device;
-        device.mailbox[0] = 1;
+        StampedDevice device;
         device.blockLines = 4;
         device.sheets.push_back({20, 20});
         device.sheets.push_back({20, 20});
-        ASSERT_TRUE(fe.init(device.readCallback(), device.writeCallback()));
+        Attach(device);
         device.failCall(n);
         scan(device);
         // Whatever failed, the plug-in answers the next command.

@@ -1,6 +1,7 @@
 // Scan-setting commands: values inside and outside their ranges, the kept
 // value after each answer, FS W's order and first refusal, the counters.
 #include "PluginFixture.h"
+#include "ScanHelpers.h"
 
 namespace {
 
@@ -134,20 +135,10 @@ TEST_F(PluginTest, GammaTableLetterChoosesTheTable) {
 
 std::vector<uint8_t> FsBlock(uint32_t main, uint32_t sub, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                              uint8_t colour, uint8_t format, uint8_t option) {
-    std::vector<uint8_t> b(64, 0);
-    const uint32_t words[] = {main, sub, x, y, w, h};
-    for (int i = 0; i < 6; ++i) kvci::PutLE32(b.data() + 4 * i, words[i]);
-    b[24] = colour;
-    b[25] = format;
-    b[26] = option;
-    b[27] = 1;     // speed
-    b[28] = 16;    // lines per block
-    b[29] = 4;     // gamma mode
-    b[33] = 0x80;  // threshold
-    b[37] = 1;     // film type
-    b[39] = 5;
-    b[40] = 0xFF;
-    return b;
+    return FsWBlock{.main = main, .sub = sub, .x = x, .y = y, .width = w, .height = h, .colour = colour,
+                    .format = format, .option = option, .speed = 1, .lineCount = 16, .gamma = 4,
+                    .threshold = 0x80, .filmType = 1, .byte39 = 5, .byte40 = 0xFF}
+        .Bytes();
 }
 
 TEST_F(PluginTest, FsWSetsEverythingInOrderAndStopsAtTheFirstRefusal) {

@@ -31,5 +31,8 @@ struct StandInScript {
 };
 
 extern "C" StandInScript *StandIn_Script();
+// Back to what the stand-in answers when loaded: success, no calls seen, an
+// empty script.
+extern "C" void StandIn_Reset();
 
 #endif

@@ -16,6 +16,9 @@
 
 namespace {
 
+using Deskew = FreshLibraries;
+using DocumentRoad = FreshLibraries;
+
 TW_FIX32 Fix(double v) {
     const long n = std::lround(static_cast<double>(static_cast<float>(v)) * 65536.0);
     return TW_FIX32{static_cast<int16_t>(n >> 16), static_cast<uint16_t>(n & 0xFFFF)};
@@ -48,7 +51,7 @@ double DifferenceFromUpright(const std::vector<uint8_t> &img, long width, long h
     return n ? sum / n : 1e9;
 }
 
-TEST(Deskew, DrawnDocumentComesOutUpright) {
+TEST_F(Deskew, DrawnDocumentComesOutUpright) {
     // Clockwise as seen on the page is a positive location angle.
     const double angleDeg = -4.0;
     const PageSpec sheet = Sheet(angleDeg);
@@ -100,7 +103,7 @@ namespace {
 
 // The mode-32 road through the exports: DTR_GetDocumentLocation finds the
 // drawn document, DTR_SkewInit with that location straightens it.
-TEST(DocumentRoad, LocatedPageIsStraightenedByTheFirstGenerationLibrary) {
+TEST_F(DocumentRoad, LocatedPageIsStraightenedByTheFirstGenerationLibrary) {
     PageSpec sheet;
     sheet.dpi = 200;
     sheet.page_width_mm = 230;
@@ -110,7 +113,7 @@ TEST(DocumentRoad, LocatedPageIsStraightenedByTheFirstGenerationLibrary) {
     sheet.centre_x_mm = 115;
     sheet.centre_y_mm = 150;
     sheet.angle_deg = 3;  // counter-clockwise: a negative location angle
-    sheet.backing = 103;  // the grey that identity gamma tables describe
+    sheet.backing = kScannerBacking;
     sheet.noise = 6;
     Page page = draw_page(sheet);
 

@@ -13,11 +13,12 @@
 
 namespace {
 
-class DetectionManager : public ::testing::Test {
+class DetectionManager : public FreshLibraries {
 protected:
     void SetUp() override {
+        FreshLibraries::SetUp();
+        StandIn_Reset();
         script = StandIn_Script();
-        *script = StandInScript{};
         script->holderFound = IPC_HOLDER_RECOGNISE;
         script->location.lLeft = 10;
         script->location.lWidth = script->location.lRectWidth = 30;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,27 @@ struct GenerationCase {
     const char *file;  // nullptr: no hardware data
 };
 
+// Sets or clears the hardware-data directory variable for one scope.
+class DirectoryVariable {
+public:
+    explicit DirectoryVariable(const char *value) {
+        if (const char *old = std::getenv(kHrdDirectoryVariable)) saved_ = old, had_ = true;
+        if (value) setenv(kHrdDirectoryVariable, value, 1);
+        else unsetenv(kHrdDirectoryVariable);
+    }
+    ~DirectoryVariable() {
+        if (had_) setenv(kHrdDirectoryVariable, saved_.c_str(), 1);
+        else unsetenv(kHrdDirectoryVariable);
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
 TEST(Factory, GenerationAndHardwareDataPath) {
     CDTRData::s_pfnLoadHrd = RecordPath;
+    const DirectoryVariable fixedDirectory(nullptr);
     const GenerationCase cases[] = {
         {13, 1, nullptr},         {126, 1, nullptr},        {0, 1, nullptr},          {3, 1, nullptr},
         {149, 2, "KV0095.dti"},   {148, 2, "KV0094.dti"},   {69, 2, "KV0045.dti"},    {0x1ab, 2, "KV001ab.dti"},
@@ -58,6 +78,32 @@ TEST(Factory, GenerationAndHardwareDataPath) {
         EXPECT_EQ(dynamic_cast<CDTR1 *>(dtr) != nullptr, c.dtrKind == 1);
         EXPECT_EQ(dynamic_cast<CDTR2 *>(dtr) != nullptr, c.dtrKind == 2);
         delete dtr;
+    }
+}
+
+TEST(Factory, ATestRunNamesItsOwnDataDirectory) {
+    CDTRData::s_pfnLoadHrd = RecordPath;
+    const std::string longName = "/" + std::string(kHrdPathCapacity, 'd');
+    const struct {
+        const char *directory;
+        const char *path;  // nullptr: no path, nothing loaded
+    } cases[] = {
+        {"/tmp/own-data", "/tmp/own-data/KV0095.dti"},
+        {"", "/usr/share/ravik/KV0095.dti"},  // an empty name names nothing
+        {longName.c_str(), nullptr},          // longer than the path buffer
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.directory);
+        const DirectoryVariable variable(c.directory);
+        g_Paths.clear();
+        CDTRMgrCtrl factory;
+        EXPECT_EQ(factory.LoadData(149, 0), 0);
+        if (!c.path) {
+            EXPECT_TRUE(g_Paths.empty());
+            continue;
+        }
+        ASSERT_EQ(g_Paths.size(), 1u);
+        EXPECT_EQ(g_Paths[0], c.path);
     }
 }
 

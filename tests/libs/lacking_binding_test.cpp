@@ -9,7 +9,9 @@
 
 namespace {
 
-TEST(LackingBinding, InitializeFailsWithEighteenAndMakesNoManager) {
+using LackingBinding = FreshLibraries;
+
+TEST_F(LackingBinding, InitializeFailsWithEighteenAndMakesNoManager) {
     uint16_t cc = 99;
     EXPECT_EQ(DTR_Initialize(&cc, 149), 1);
     EXPECT_EQ(cc, DTR_CC_NO_LIBRARY_OR_DATA);
@@ -21,7 +23,7 @@ TEST(LackingBinding, InitializeFailsWithEighteenAndMakesNoManager) {
     EXPECT_EQ(PDocMgr(), nullptr);
 }
 
-TEST(LackingBinding, ACallWithAModelReportsTheFailedInitialisation) {
+TEST_F(LackingBinding, ACallWithAModelReportsTheFailedInitialisation) {
     uint16_t cc = 99;
     TWKQ_CALCMARGIN rec{};
     rec.dwModelID = 13;

@@ -11,7 +11,9 @@
 
 namespace {
 
-TEST(LinkModel, EachLibraryAnswersItsOwnVersion) {
+using LinkModel = FreshLibraries;
+
+TEST_F(LinkModel, EachLibraryAnswersItsOwnVersion) {
     HMODULE self = LoadLibrary("KVDTR.DLL");
     ASSERT_NE(self, nullptr);
     auto byName = reinterpret_cast<PFN_IPC_GetVersion>(GetProcAddress(self, "IPC_GetVersion"));
@@ -27,7 +29,7 @@ TEST(LinkModel, EachLibraryAnswersItsOwnVersion) {
     dlclose(second);
 }
 
-TEST(LinkModel, InitializeBindsAllFifteenNamesToTheFirstGenerationLibrary) {
+TEST_F(LinkModel, InitializeBindsAllFifteenNamesToTheFirstGenerationLibrary) {
     uint16_t cc = 99;
     ASSERT_EQ(DTR_Initialize(&cc, 149), 0);
     EXPECT_EQ(cc, 0);
@@ -46,7 +48,7 @@ TEST(LinkModel, InitializeBindsAllFifteenNamesToTheFirstGenerationLibrary) {
 
 namespace {
 
-TEST(LinkModel, ColourReductionThroughTheBoundEntryPoints) {
+TEST_F(LinkModel, ColourReductionThroughTheBoundEntryPoints) {
     uint16_t cc = 99;
     IColReduction *cr = nullptr;
     EXPECT_EQ(DTR_ColorSmoothingInit(&cc, 149, 16, 300, 255, 5.0, 1.0, &cr), 1);
@@ -59,7 +61,7 @@ TEST(LinkModel, ColourReductionThroughTheBoundEntryPoints) {
     EXPECT_EQ(cc, 0);
 }
 
-TEST(LinkModel, DllMainDetachReleasesTheSet) {
+TEST_F(LinkModel, DllMainDetachReleasesTheSet) {
     uint16_t cc = 99;
     ASSERT_EQ(DTR_Initialize(&cc, 148), 0);
     ASSERT_NE(DtrMgr(), nullptr);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "DTR1Access.h"
 #include "DTR2.h"
 #include "DtrExports.h"
+#include "ResultMappings.h"
 #include "SkewMgr.h"
 
 namespace {
@@ -262,8 +265,15 @@ TEST(AutoLocate, FailedLocationAnswersTheSearchArea) {
     rec.ResultArea = {7, 7, 7, 7};
     CDTR2 mgr;
     uint16_t cc = 99;
-    mgr.AutoLocate(&cc, &rec);
-    EXPECT_NE(rec.lResult, 0);
+    const uint16_t ret = mgr.AutoLocate(&cc, &rec);
+    // Whatever the analysis answered, return value, condition code and
+    // result are one failure's mapping (neither success nor adjusted).
+    const bool mappedFailure = std::any_of(std::begin(kResultMappings), std::end(kResultMappings),
+                                           [&](const MappedResult &m) {
+                                               return m.e != 0 && m.e != 7 && m.ret == ret && m.cc == cc &&
+                                                      m.result == rec.lResult;
+                                           });
+    EXPECT_TRUE(mappedFailure) << "return " << ret << ", condition code " << cc << ", result " << rec.lResult;
     EXPECT_EQ(rec.ResultArea.lLeft, 2);
     EXPECT_EQ(rec.ResultArea.lTop, 3);
     EXPECT_EQ(rec.ResultArea.lRight, 12);

@@ -12,6 +12,8 @@
 
 namespace {
 
+using ModelSwitch = FreshLibraries;
+
 void Mark() { static_cast<CSkew1 *>(SkewMgr())->m_Location.lReserved = 4242; }
 bool Marked() { return SkewMgr() && static_cast<CSkew1 *>(SkewMgr())->m_Location.lReserved == 4242; }
 
@@ -20,7 +22,7 @@ uint16_t CallWithModel(uint16_t *cc, unsigned long model) {
     return DTR_GetResolutionListNum(cc, model, 0x8041, &count);
 }
 
-TEST(ModelSwitch, FirstCallBuildsOnceAndRecordsTheModel) {
+TEST_F(ModelSwitch, FirstCallBuildsOnceAndRecordsTheModel) {
     ASSERT_EQ(ModelID(), 0u);
     uint16_t cc = 99;
     ASSERT_EQ(CallWithModel(&cc, 149), 0);
@@ -32,7 +34,7 @@ TEST(ModelSwitch, FirstCallBuildsOnceAndRecordsTheModel) {
     EXPECT_TRUE(Marked()) << "a second call with the same model rebuilt the set";
 }
 
-TEST(ModelSwitch, InitializeThenACallBuildsTwice) {
+TEST_F(ModelSwitch, InitializeThenACallBuildsTwice) {
     uint16_t cc = 99;
     ASSERT_EQ(DTR_Initialize(&cc, 149), 0);
     EXPECT_EQ(ModelID(), 0u);
@@ -43,7 +45,7 @@ TEST(ModelSwitch, InitializeThenACallBuildsTwice) {
     EXPECT_EQ(ModelID(), 149u);
 }
 
-TEST(ModelSwitch, AnotherModelSwitches) {
+TEST_F(ModelSwitch, AnotherModelSwitches) {
     uint16_t cc = 99;
     ASSERT_EQ(CallWithModel(&cc, 149), 0);
     Mark();
@@ -52,7 +54,7 @@ TEST(ModelSwitch, AnotherModelSwitches) {
     EXPECT_FALSE(Marked());
 }
 
-TEST(ModelSwitch, AfterTerminateACallFailsWithConditionCodeOne) {
+TEST_F(ModelSwitch, AfterTerminateACallFailsWithConditionCodeOne) {
     uint16_t cc = 99;
     ASSERT_EQ(CallWithModel(&cc, 148), 0);
     DLL_Terminate();
@@ -70,7 +72,7 @@ TEST(ModelSwitch, AfterTerminateACallFailsWithConditionCodeOne) {
     EXPECT_EQ(SkewMgr(), nullptr);
 }
 
-TEST(ModelSwitch, FunctionsWithoutAModelFailBeforeAnyInitialisation) {
+TEST_F(ModelSwitch, FunctionsWithoutAModelFailBeforeAnyInitialisation) {
     uint16_t cc = 99;
     TWKQ_DETECTIONINFO out[1]{};
     EXPECT_EQ(DTR_GetImageLocation(&cc, 1, out), 1);

@@ -5,7 +5,6 @@
 // film requests.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <vector>
@@ -13,6 +12,8 @@
 #include "LibsTestSupport.h"
 
 namespace {
+
+using CallerRecords = FreshLibraries;
 
 // A 300 dpi film preview of 8 x 4 BGR pixels on the 35 mm strip holder.
 struct FilmRequest {
@@ -36,7 +37,7 @@ struct FilmRequest {
     }
 };
 
-TEST(CallerRecords, FilmRequestWithoutGammaIsRefused) {
+TEST_F(CallerRecords, FilmRequestWithoutGammaIsRefused) {
     FilmRequest film(13);
     const std::vector<uint8_t> before = film.pixels;
     uint16_t cc = 99;
@@ -47,9 +48,8 @@ TEST(CallerRecords, FilmRequestWithoutGammaIsRefused) {
     EXPECT_EQ(film.pixels, before);
 }
 
-TEST(CallerRecords, FilmRequestAfterAFailedHardwareDataLoadNeedsTheData) {
-    struct stat st;
-    if (stat("/usr/share/ravik/KV0095.dti", &st) == 0) GTEST_SKIP() << "the model's hardware data is installed";
+TEST_F(CallerRecords, FilmRequestAfterAFailedHardwareDataLoadNeedsTheData) {
+    // The test program's hardware-data directory is empty: the load fails.
     FilmRequest film(149);
     const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     uint16_t cc = 99;
@@ -61,7 +61,7 @@ TEST(CallerRecords, FilmRequestAfterAFailedHardwareDataLoadNeedsTheData) {
     EXPECT_NE(DtrMgr(), nullptr);
 }
 
-TEST(CallerRecords, LocationArrayMissingOrOfAnotherSize) {
+TEST_F(CallerRecords, LocationArrayMissingOrOfAnotherSize) {
     uint16_t cc = 99;
     ASSERT_EQ(DTR_Initialize(&cc, 13), 0);
     EXPECT_EQ(DTR_GetImageLocation(&cc, 1, nullptr), 1);
@@ -73,7 +73,7 @@ TEST(CallerRecords, LocationArrayMissingOrOfAnotherSize) {
     EXPECT_EQ(out[0].lResult, 0);
 }
 
-TEST(CallerRecords, NegativeImageIndexIsRefused) {
+TEST_F(CallerRecords, NegativeImageIndexIsRefused) {
     HMODULE self = LoadLibrary("KVDTR.DLL");
     auto query = reinterpret_cast<PFN_IPC_GetImageInfoEx>(GetProcAddress(self, "IPC_GetImageInfoEx"));
     ASSERT_NE(query, nullptr);
@@ -84,7 +84,7 @@ TEST(CallerRecords, NegativeImageIndexIsRefused) {
     FreeLibrary(self);
 }
 
-TEST(CallerRecords, MissingRecordsAreRefused) {
+TEST_F(CallerRecords, MissingRecordsAreRefused) {
     uint16_t cc = 99;
     long count = 0;
     EXPECT_EQ(DTR_DetectImageInfo(&cc, nullptr, nullptr, &count), 1);
@@ -100,7 +100,7 @@ TEST(CallerRecords, MissingRecordsAreRefused) {
     EXPECT_EQ(ModelID(), 0u);
 }
 
-TEST(CallerRecords, ReflectiveRequestOfDataTypeZeroIsRefused) {
+TEST_F(CallerRecords, ReflectiveRequestOfDataTypeZeroIsRefused) {
     std::vector<uint8_t> pixels(8 * 4 * 3, 90);
     TWKQ_DETECTIMAGEINFO rec{};
     rec.DetectionData = {pixels.data(), 0, {}, 8, 4, 24, 50};
@@ -114,7 +114,7 @@ TEST(CallerRecords, ReflectiveRequestOfDataTypeZeroIsRefused) {
     EXPECT_EQ(count, 0);
 }
 
-TEST(CallerRecords, PageRequestFailingItsChecksIsRefusedWithTen) {
+TEST_F(CallerRecords, PageRequestFailingItsChecksIsRefusedWithTen) {
     std::vector<uint8_t> pixels(100 * 100, 200);
     TWKQ_HOLECLEARNESS rec{};
     rec.lMode = 2;
@@ -128,7 +128,7 @@ TEST(CallerRecords, PageRequestFailingItsChecksIsRefusedWithTen) {
     EXPECT_EQ(pixels[0], 200);
 }
 
-TEST(CallerRecords, EveryFunctionAcceptsANullConditionCode) {
+TEST_F(CallerRecords, EveryFunctionAcceptsANullConditionCode) {
     std::vector<uint8_t> pixels(8 * 4 * 3, 90);
     TWKQ_DETECTIMAGEINFO detect{};
     detect.dwModelID = 149;

@@ -8,28 +8,26 @@
 #include <vector>
 
 #include "LibsTestSupport.h"
+#include "ResultMappings.h"
+#include "StandInScript.h"
 
 extern "C" void StandIn_SetResult(IPCError e);
 extern "C" int StandIn_Calls();
 
 namespace {
 
-struct MappingCase {
-    IPCError e;
-    uint16_t ret;
-    uint16_t cc;
-    long result;
+class ResultMapping : public FreshLibraries {
+protected:
+    void SetUp() override {
+        FreshLibraries::SetUp();
+        StandIn_Reset();
+    }
 };
 
-// One case per class of the table.
-const MappingCase kClasses[] = {
-    {0, 0, 0, 0},    {1, 1, 10, -1}, {5, 1, 10, -1}, {6, 1, 10, -1}, {2, 1, 2, -1},
-    {3, 0, 0, 2},    {7, 0, 0, 1},   {4, 1, 1, -1},  {8, 1, 1, -1},  {200, 1, 1, -1},
-};
 
-TEST(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
+TEST_F(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
     std::vector<uint8_t> pixels(10 * 10 * 3, 128);
-    for (const MappingCase &c : kClasses) {
+    for (const MappedResult &c : kResultMappings) {
         SCOPED_TRACE(testing::Message() << "IPCError " << c.e);
         StandIn_SetResult(c.e);
         TWKQ_DETECTFILMHOLDER rec{};
@@ -46,7 +44,7 @@ TEST(ResultMapping, FilmHolderDetectionOfAFirstGenerationModel) {
     }
 }
 
-TEST(ResultMapping, SkewManagerReportsTheMappedCode) {
+TEST_F(ResultMapping, SkewManagerReportsTheMappedCode) {
     const struct {
         IPCError e;
         uint16_t ret, cc;
@@ -61,7 +59,7 @@ TEST(ResultMapping, SkewManagerReportsTheMappedCode) {
     }
 }
 
-TEST(ResultMapping, SecondGenerationModelsDoNotUseTheFirstGenerationCheck) {
+TEST_F(ResultMapping, SecondGenerationModelsDoNotUseTheFirstGenerationCheck) {
     std::vector<uint8_t> pixels(10 * 10 * 3, 128);
     StandIn_SetResult(4);
     TWKQ_DETECTFILMHOLDER rec{};

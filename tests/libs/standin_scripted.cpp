@@ -42,6 +42,12 @@ StandInScript g_Script{};
 extern "C" {
 KV_EXPORT StandInScript *StandIn_Script() { return &g_Script; }
 
+KV_EXPORT void StandIn_Reset() {
+    g_Result = IPC_SUCCESS;
+    g_Calls = 0;
+    g_Script = StandInScript{};
+}
+
 KV_EXPORT IPCError IPC_GetHolderID(PREVIEW_DATA *, DOCUMENT_SOURCE, unsigned long, long, IPC_HolderId *holder) {
     ++g_Script.holderCalls;
     if (holder) *holder = g_Script.holderFound;

@@ -5,7 +5,6 @@
 // the operation of every request it takes in that file.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,16 +77,26 @@ TEST(StartService, DirectoryIsJoinedToTheProgramName) {
     EXPECT_TRUE(no_children_left());
 }
 
+// Counts the pauses between connection attempts and the virtual seconds.
+unsigned g_pauses = 0, g_pausedSeconds = 0;
+unsigned CountPause(unsigned seconds) {
+    ++g_pauses;
+    g_pausedSeconds += seconds;
+    return 0;
+}
+
 TEST(StartService, NoAcceptWithinFiveAttemptsGivesError9) {
     // Port 1 on loopback has no listener: every connect is refused.
     std::string refusing = write_script("refusing.sh", "#!/bin/sh\necho 1\nexec sleep 60\n");
+    g_pauses = g_pausedSeconds = 0;
+    unsigned (*const systemPause)(unsigned) = client_pause;
+    client_pause = CountPause;
     int error = -1;
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(start_service(refusing.c_str(), nullptr, &error), nullptr);
-    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    client_pause = systemPause;
     EXPECT_EQ(error, CLIENT_NO_CONNECTION);
-    EXPECT_GE(waited, 3.9);
-    EXPECT_LT(waited, 10.0);
+    EXPECT_EQ(g_pauses, 4u) << "five attempts, one second apart";
+    EXPECT_EQ(g_pausedSeconds, 4u);
     EXPECT_TRUE(no_children_left()) << "the child has been stopped";
 }
 
@@ -143,7 +152,8 @@ TEST(RunJob, EmptyImageFromTheServiceKeepsTheCallersImage) {
     EXPECT_EQ(g.lines, 4u);
     EXPECT_EQ(g.bytes_per_line, 8u);
     std::free(image);
-    close_service(h);
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left());
 }
 
 // A job whose reply does not come in time loses the handle: the replies
@@ -248,6 +258,8 @@ int fake_service(const std::string &kind) {
                 std::fprintf(log, "%d\n", flags & 0x0F);
                 std::fflush(log);
             }
+            // A reply that cannot be sent ends the connection.
+            bool sent;
             if ((flags & 0x0F) == OP_IMAGE) {
                 if (kind == "dies") ::_exit(0);
                 ParameterBlock b{};
@@ -259,12 +271,12 @@ int fake_service(const std::string &kind) {
                     b.lines = 2;
                     rows.assign(8, 0xEE);
                 }
-                send_message(c, id, 0, sizeof b, &b);
-                send_message(c, id, 0, rows.size(), rows.data());
+                sent = send_message(c, id, 0, sizeof b, &b) >= 0 && send_message(c, id, 0, rows.size(), rows.data()) >= 0;
             } else {
-                send_message(c, id, 0, 0, nullptr);
+                sent = send_message(c, id, 0, 0, nullptr) >= 0;
             }
             std::free(body);
+            if (!sent) break;
         }
         ::close(c);
     }

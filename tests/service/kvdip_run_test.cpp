@@ -47,7 +47,7 @@ TEST(KvdipRun, BadInputFilesFailWithAMessage) {
                  {"huge.pnm", "not supported"}};
     for (const Case &c : cases) {
         Result r = run(temp(c.file) + " " + temp("out.pnm"));
-        EXPECT_NE(r.status, 0) << c.file;
+        EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.file << ": " << r.output;
     }
 }
@@ -108,7 +108,7 @@ TEST(KvdipRun, EachFormatMakesTheRoundTrip) {
     for (const Case &c : cases) {
         PageSpec drawing;
         drawing.dpi = 100;
-        drawing.backing = 103;  // the scanner's backing, which location looks for
+        drawing.backing = kScannerBacking;
         drawing.format = c.format;
         Page page = draw_page(drawing);
         std::string error, in = temp("in.pnm"), out = temp("round.pnm");

@@ -25,7 +25,7 @@ PageSpec sheet(double angle, PixelFormat format) {
     s.format = format;
     s.noise = 8;
     s.seed = 7;
-    s.backing = 103;  // the grey of the scanner's backing behind the paper
+    s.backing = kScannerBacking;
     const double a = std::fabs(angle) * M_PI / 180;
     const double w = s.doc_width_mm * std::cos(a) + s.doc_height_mm * std::sin(a);
     const double h = s.doc_width_mm * std::sin(a) + s.doc_height_mm * std::cos(a);
@@ -193,9 +193,10 @@ TEST_F(LocateEndToEnd, BadGeometryIsRefusedBeforeAnyWork) {
     struct Case {
         const char *what;
         uint32_t bytes_per_line, pixels_per_line, lines;
-    } cases[] = {{"lines shorter than the pixels", page.stride - 1, page.width, page.height},
-                 {"more lines than the body", page.stride, page.width, page.height + 1},
-                 {"huge geometry", 0x40000000u, 0x40000000u, 0x7FFFFFFFu}};
+        bool refused;  // by the first checks: the body stays as it came
+    } cases[] = {{"lines shorter than the pixels", page.stride - 1, page.width, page.height, false},
+                 {"more lines than the body", page.stride, page.width, page.height + 1, true},
+                 {"huge geometry", 0x40000000u, 0x40000000u, 0x7FFFFFFFu, true}};
     for (const Case &c : cases) {
         ParameterBlock b = block_for(page, false, 8);
         b.bytes_per_line = c.bytes_per_line;
@@ -204,7 +205,10 @@ TEST_F(LocateEndToEnd, BadGeometryIsRefusedBeforeAnyWork) {
         Result r = run_page(service.port(), b, page.data);
         ASSERT_TRUE(r.ok) << c.what;
         EXPECT_EQ(std::memcmp(&r.block, &b, sizeof b), 0) << c.what;
-        EXPECT_LE(r.image.size(), page.data.size()) << c.what;
+        if (c.refused)
+            EXPECT_EQ(r.image, page.data) << c.what << ": a refused page comes back as it came";
+        else
+            EXPECT_LE(r.image.size(), page.data.size()) << c.what;
     }
     // The service still serves.
     ParameterBlock good = block_for(page, false, 8);

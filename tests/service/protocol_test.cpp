@@ -130,7 +130,8 @@ TEST_F(Protocol, RefusedRequestsChangeNothing) {
     ASSERT_TRUE(c.read_reply(image));
     ASSERT_EQ(block.body.size(), 60u);
     EXPECT_EQ(std::memcmp(block.body.data(), &b, 60), 0);
-    EXPECT_EQ(image.body.size(), 8u);
+    // Four by two pixels are too small to straighten: they come back as sent.
+    EXPECT_EQ(image.body, std::vector<uint8_t>(rows, rows + sizeof rows));
 }
 
 TEST_F(Protocol, ANewSessionsBlockIsZero) {

@@ -15,6 +15,11 @@
 
 enum class PixelFormat { Bits1, Grey8, RGB24, BGR24, XRGB32 };
 
+// The grey of the scanner's backing behind the paper, as document location
+// derives it from identity gamma tables: 0.2 x 98 + 0.6 x 103 + 0.2 x 112,
+// truncated. A page drawn on any other backing is not located.
+constexpr uint8_t kScannerBacking = 103;
+
 struct PageSpec {
     uint32_t dpi = 200;
     double page_width_mm = 230;   // the scanned area

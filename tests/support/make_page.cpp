@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
     PageSpec drawing;
     drawing.angle_deg = 3;
     drawing.noise = 6;
-    drawing.backing = 103;  // the grey of the scanner's backing behind the paper
+    drawing.backing = kScannerBacking;
     std::string format = "grey", out;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

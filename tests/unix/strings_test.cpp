@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
+#include <vector>
 
 #include "windows.h"
 
@@ -64,15 +64,63 @@ TEST(LastError, IsErrno) {
     EXPECT_EQ(GetLastError(), 5u);
 }
 
-TEST(Time, TickCountAdvancesWithSleep) {
-    auto start = std::chrono::steady_clock::now();
-    DWORD before = GetTickCount();
-    Sleep(1050);  // over a second: both parts of the sleep are used
-    DWORD elapsed = GetTickCount() - before;  // unsigned: wraps correctly
-    auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(real, 1050);
-    EXPECT_GE(elapsed, 1040u);
-    EXPECT_LT(elapsed, 3000u);
+// A clock that only moves when Sleep pauses, and records each pause.
+struct VirtualClock {
+    struct timeval now{};
+    std::vector<struct timespec> pauses;
+
+    static void Now(void *self, struct timeval *out) { *out = static_cast<VirtualClock *>(self)->now; }
+    static void Pause(void *self, const struct timespec *d) {
+        auto *clock = static_cast<VirtualClock *>(self);
+        clock->pauses.push_back(*d);
+        const long usec = clock->now.tv_usec + d->tv_nsec / 1000;
+        clock->now.tv_sec += d->tv_sec + usec / 1000000;
+        clock->now.tv_usec = usec % 1000000;
+    }
+};
+
+class Time : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const KvWinClock seam{VirtualClock::Now, VirtualClock::Pause, &clock};
+        kvwin_set_clock(&seam);
+    }
+    void TearDown() override { kvwin_set_clock(nullptr); }
+    VirtualClock clock;
+};
+
+TEST_F(Time, TickCountIsMillisecondsOfTheClockInThirtyTwoBits) {
+    const struct {
+        time_t sec;
+        suseconds_t usec;
+        DWORD ticks;
+    } cases[] = {
+        {5, 123999, 5123},            // microseconds truncate
+        {0, 999, 0},
+        {4294967, 296000, 0},         // 2^32 ms wraps to 0
+        {4294968, 500000, 704 + 500}, // 4294968000 - 2^32 = 704
+    };
+    for (const auto &c : cases) {
+        clock.now = {c.sec, c.usec};
+        EXPECT_EQ(GetTickCount(), c.ticks) << c.sec << " s " << c.usec << " us";
+    }
+}
+
+TEST_F(Time, SleepPausesForTheWholeAndThePartSecond) {
+    for (DWORD ms : {1050u, 999u, 0u, 2000u}) Sleep(ms);
+    ASSERT_EQ(clock.pauses.size(), 4u);
+    const long expected[4][2] = {{1, 50000000}, {0, 999000000}, {0, 0}, {2, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(clock.pauses[i].tv_sec, expected[i][0]) << i;
+        EXPECT_EQ(clock.pauses[i].tv_nsec, expected[i][1]) << i;
+    }
+}
+
+TEST_F(Time, TickCountAdvancesWithSleepAcrossTheWrap) {
+    clock.now = {4294967, 0};  // 704 ms before the tick count wraps
+    const DWORD before = GetTickCount();
+    Sleep(1050);
+    EXPECT_EQ(GetTickCount() - before, 1050u) << "unsigned difference across the wrap";
 }
 
 }  // namespace

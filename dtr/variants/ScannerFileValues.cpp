@@ -1,4 +1,4 @@
-// CScannerFileValues.cpp - libkvdtr2's forms of the CScanner members marked
+// ScannerFileValues.cpp - libkvdtr2's forms of the CScanner members marked
 // (file): values from the loaded hardware data g_DTRInfo, or built-in ones
 // when the last load failed (g_LastHrdFileError not 0). Also libkvdtr2's
 // FuncFilmHolderSkew.
@@ -14,56 +14,46 @@
 // The first-generation library links its own built-in forms of exactly
 // these members in place of this file.
 
-#include <initializer_list>
-
 #include "CScanner.h"
 #include "HardwareData.h"
+#include "ScannerFallbacks.h"
 
 namespace {
 
 bool FileValuesUsable() { return g_LastHrdFileError == 0; }
-
-void FillTips(TIP_THRE *tips, double distance, uint8_t threshold) {
-    for (TIP_SET *tip : {&tips->top, &tips->bottom, &tips->left, &tips->right}) {
-        tip->dDistance = distance;
-        tip->byThreshold = threshold;
-    }
-}
 
 }  // namespace
 
 uint8_t CScanner::FuncFilmHolderSkew(long) { return 0; }
 
 uint8_t CScanner::IsCISScanner(long) {
-    if (!FileValuesUsable()) return 1;
+    if (!FileValuesUsable()) return kScannerFallbackIsCIS;
     return g_DTRInfo.bNoCIS ? 0 : 1;
 }
 
 void CScanner::Get_TIP_Threshold(TIP_THRE *zones, long model) {
     if (!zones || !Upper413Version(model)) return;
-    FillTips(zones, 25.0, 160);
+    FillTipZones(zones, kScannerFallbackTipDistanceMm, kScannerFallbackTipThreshold);
     if (FileValuesUsable()) *zones = g_DTRInfo.TipThre;
 }
 
 uint8_t CScanner::Get_TIP_ThresholdOut(TIP_THRE *bands, long model) {
     if (!bands || !Upper413Version(model)) return 0;
-    FillTips(bands, 3.0, 0);
+    FillTipZones(bands, kScannerFallbackTipOutDistanceMm, kScannerFallbackTipOutThreshold);
     if (FileValuesUsable()) *bands = g_DTRInfo.TipThreOut;
     return 1;
 }
 
 float CScanner::GetSatFilterThreshold(long) {
-    return FileValuesUsable() ? static_cast<float>(g_DTRInfo.dSatThreshold) : 0.003f;
+    return FileValuesUsable() ? static_cast<float>(g_DTRInfo.dSatThreshold) : kScannerFallbackSatFilterThreshold;
 }
 
-long CScanner::GetRotationRefrect(long) { return FileValuesUsable() ? g_DTRInfo.lRefRotation : 0; }
+long CScanner::GetRotationRefrect(long) {
+    return FileValuesUsable() ? g_DTRInfo.lRefRotation : kScannerFallbackRotationRefrect;
+}
 
 long CScanner::GetHoloderRotation(long, ImgMatType mat, IPC_HolderId holder, long) {
-    if (mat == 5) {
-        if (holder == IPC_HOLDER_35MM_STRIP) return 270;
-        if (holder == IPC_HOLDER_SLIDE_MOUNT) return 90;
-        return -1;
-    }
+    if (mat == 5) return MatHolderRotation(holder);
     if (FileValuesUsable()) {
         switch (holder) {
         case IPC_HOLDER_SLIDE_MOUNT:
@@ -76,28 +66,18 @@ long CScanner::GetHoloderRotation(long, ImgMatType mat, IPC_HolderId holder, lon
             return g_DTRInfo.StripHolder.lRotation;
         }
     }
-    switch (holder) {
-    case IPC_HOLDER_35MM_STRIP:
-    case IPC_HOLDER_120_FILM:
-        return 270;
-    case IPC_HOLDER_SLIDE_MOUNT:
-        return 90;
-    case IPC_HOLDER_4X5_INCH:
-        return 0;
-    default:
-        return -1;
-    }
+    return BuiltInHolderRotation(holder);
 }
 
 uint16_t CScanner::GetNoFilmThreshold(long) {
-    if (!FileValuesUsable()) return 200;
+    if (!FileValuesUsable()) return kScannerFallbackNoFilmThreshold;
     return static_cast<uint16_t>(static_cast<unsigned long>(g_DTRInfo.lNoFilmThreshold) & 0xFFFFu);
 }
 
 uint8_t CScanner::GetMountThreshold(long, long *first, long *second) {
     if (!first || !second) return 0;
-    *first = 10;
-    *second = 255;
+    *first = kScannerFallbackMountThreshold1;
+    *second = kScannerFallbackMountThreshold2;
     if (FileValuesUsable()) {
         *first = g_DTRInfo.lMountThreshold1;
         *second = g_DTRInfo.lMountThreshold2;
