@@ -22,7 +22,7 @@ set_target_properties(kvdtr2_family PROPERTIES
 
 add_library(kvdtr2 SHARED)
 target_link_libraries(kvdtr2 PRIVATE kvdtr2_family kvdtr2_pdoc kvdtr2_records kvipc_common kvanalysis_hrd
-  kvanalysis_common kvwin_headers)
+  kvanalysis_reflective kvanalysis_common kvwin_headers)
 set_target_properties(kvdtr2 PROPERTIES
   OUTPUT_NAME kvdtr2
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON

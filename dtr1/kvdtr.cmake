@@ -12,7 +12,7 @@ set_target_properties(kvdtr1_variants PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
 
 add_library(kvdtr SHARED)
-target_link_libraries(kvdtr PRIVATE kvanalysis_common kvipc_common kvdtr1_variants kvwin_headers)
+target_link_libraries(kvdtr PRIVATE kvanalysis_common kvanalysis_reflective kvipc_common kvdtr1_variants kvwin_headers)
 if(TARGET kvdtr1_imaging)
   target_link_libraries(kvdtr PRIVATE kvdtr1_imaging)
 endif()

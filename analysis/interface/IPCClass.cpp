@@ -4,24 +4,28 @@
 //
 // Entry points: see IPCClass.h.
 //
-// The reflective detectors, film-area recognition and the document-type
-// checks are later work: until each exists, the call that would run it
-// answers IPC_FAILED (the code of a failed analysis) and says so below. No
-// analysis object is ever made yet, so the pointers stay null.
+// The second-generation reflective detector, film-area recognition and the
+// document-type checks are later work: until each exists, the call that
+// would run it answers IPC_FAILED (the code of a failed analysis) and says
+// so below, and its pointer stays null.
 
 #include "IPCClass.h"
 
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
+#include <new>
 
 #include "CScanner.h"
+#include "Reflective.h"
 #include "windows.h"
 
 IPCClass *g_pIPCClass = nullptr;
 
 IPCClass::~IPCClass() {
-    // Nothing to delete until the analysis classes exist: no path makes one.
+    // The second-generation detector and film-area recognition are never
+    // made yet, so only the first-generation detector can exist.
+    delete m_pDetect;
 }
 
 DETECT_DATA MakeDefaultDetectData(const PREVIEW_DATA &preview, long skewParam) {
@@ -91,10 +95,12 @@ IPCError IPCClass::InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *
         TIP_THRE zones{}, bands{};
         CScanner::Get_TIP_Threshold(&zones, lModel);
         CScanner::Get_TIP_ThresholdOut(&bands, lModel);
-        (void)data;
-        // NOT BUILT YET: the reflective detectors (CImgDetect, and
-        // CImgDetect2 for Upper420Version models) are made here.
-        return IPC_FAILED;
+        if (CScanner::Upper420Version(lModel)) {
+            // NOT BUILT YET: the second-generation detector CImgDetect2.
+            return IPC_FAILED;
+        }
+        m_pDetect = new (std::nothrow) CImgDetect(&data, zones, lModel, option, &bands);
+        return m_pDetect ? IPC_SUCCESS : IPC_NO_MEMORY;
     }
     // The area class divides by the resolution.
     if (preview->lResolution <= 0) return IPC_BAD_PARAMETER;
@@ -123,9 +129,12 @@ uint16_t IPCClass::GetInitAreaClass(double w, double h) {
 IPCError IPCClass::Init(DOCUMENT_SOURCE source, short *filmType, const PREVIEW_DATA &preview) {
     m_Source = source;
     if (source == DOCUMENT_SOURCE_REFLECTIVE) {
-        // NOT BUILT YET: the first-generation reflective detector with its
-        // fixed border zones (top 3.0 mm/0, the others 25.0 mm/160).
-        return IPC_FAILED;
+        DETECT_DATA data = MakeDefaultDetectData(preview, 15);
+        TIP_THRE zones{};
+        zones.top = {3.0, 0, {}};
+        zones.bottom = zones.left = zones.right = {25.0, 160, {}};
+        m_pDetect = new (std::nothrow) CImgDetect(&data, zones);
+        return m_pDetect ? IPC_SUCCESS : IPC_NO_MEMORY;
     }
     if (source != DOCUMENT_SOURCE_NEGATIVE && source != DOCUMENT_SOURCE_POSITIVE) return IPC_BAD_PARAMETER;
     if (!filmType || preview.lResolution <= 0) return IPC_BAD_PARAMETER;
@@ -161,10 +170,27 @@ long IPCClass::GetOptionType(const PREVIEW_DATA &preview) {
     return static_cast<long>(limit) > preview.lWidth ? 5 : 4;
 }
 
-IPCError IPCClass::GetImageCount(PREVIEW_DATA *, short *, ImgFilmType *, long *, long *, long *) {
-    if (m_pDetect || m_pDetect2) {
-        // NOT BUILT YET: GetImageType / GetMPFInfo of the reflective
-        // detectors. Unreachable until a detector can be made.
+IPCError IPCClass::GetImageCount(PREVIEW_DATA *, short *, ImgFilmType *pageType, long *count, long *list0,
+                                 long *list1) {
+    if (m_pDetect) {
+        if (!pageType || !count || !list0 || !list1) return IPC_BAD_PARAMETER;
+        auto *record = static_cast<IMGTYPE_DATA *>(GlobalAlloc(GHND, sizeof(IMGTYPE_DATA)));
+        if (!record) return IPC_NO_MEMORY;
+        const IPCError e = m_lOption == 2 ? m_pDetect->GetMPFInfo(record) : m_pDetect->GetImageType(record);
+        long found = 1;
+        if (e == IPC_SUCCESS && record->sPageType == 1) found = record->sIndex;
+        const short page = record->sPageType;
+        GlobalFree(record);
+        if (e != IPC_SUCCESS) return e;
+        if (found == 0) return IPC_NOT_FOUND;
+        m_lImageCount = *count = found;
+        m_lList0Count = m_lList1Count = *list0 = *list1 = 0;
+        *pageType = page;
+        return IPC_SUCCESS;
+    }
+    if (m_pDetect2) {
+        // NOT BUILT YET: GetImageType2 / GetMPFInfo and AnalysisImageArea of
+        // the second-generation detector. Unreachable until it can be made.
         return IPC_FAILED;
     }
     if (m_pFar) {
@@ -174,10 +200,30 @@ IPCError IPCClass::GetImageCount(PREVIEW_DATA *, short *, ImgFilmType *, long *,
     return IPC_SUCCESS;
 }
 
-IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *, long *) {
-    if (source == DOCUMENT_SOURCE_REFLECTIVE && (m_pDetect || m_pDetect2)) {
+// The colour type and the location of reflective area number index.
+static IPCError ReflectiveImageInfo(CImgDetect &detect, long option, long index, IMAGE_DATA_INFO *info) {
+    if (!info) return IPC_BAD_PARAMETER;
+    const long number = option == 2 ? 1 : index;
+    if (number < 0 || number > 32767) return IPC_FAILED;
+    IMGTYPE_DATA colour{};
+    colour.sIndex = static_cast<short>(number);
+    // A colour type that could not be judged is reported as the failure
+    // it is, not as the last one judged.
+    if (IPCError e = detect.GetImageColor(&colour)) return e;
+    info->lKind = colour.sColorType;
+    return detect.GetImageLocation(static_cast<short>(number), &info->Location);
+}
+
+IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info, long *rotation) {
+    if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect) {
         if (index > m_lImageCount) return IPC_FAILED;
-        // NOT BUILT YET: GetImageColor, GetImageLocation, GetImgRotation.
+        const IPCError e = ReflectiveImageInfo(*m_pDetect, m_lOption, index, info);
+        if (e == IPC_SUCCESS && rotation) *rotation = m_pDetect->GetImgRotation();
+        return e;
+    }
+    if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect2) {
+        if (index > m_lImageCount) return IPC_FAILED;
+        // NOT BUILT YET: the read-out of the second-generation detector.
         return IPC_FAILED;
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
@@ -187,11 +233,10 @@ IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA
     return IPC_BAD_PARAMETER;
 }
 
-IPCError IPCClass::GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *) {
+IPCError IPCClass::GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info) {
     if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect) {
         if (index > m_lImageCount) return IPC_FAILED;
-        // NOT BUILT YET: GetImageColor and GetImageLocation of CImgDetect.
-        return IPC_FAILED;
+        return ReflectiveImageInfo(*m_pDetect, m_lOption, index, info);
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
         // NOT BUILT YET: CFAR::GetImageLocation.
@@ -214,9 +259,10 @@ IPCError IPCClass::GetHolderID(PREVIEW_DATA *, DOCUMENT_SOURCE source, unsigned 
     return IPC_SUCCESS;
 }
 
-IPCError IPCClass::DoAutoLocation(MYRECT *) {
-    if (m_pDetect || m_pDetect2) {
-        // NOT BUILT YET: the detector's DoAutoLocation.
+IPCError IPCClass::DoAutoLocation(MYRECT *rect) {
+    if (m_pDetect) return m_pDetect->DoAutoLocation(rect);
+    if (m_pDetect2) {
+        // NOT BUILT YET: the second-generation detector's DoAutoLocation.
         return IPC_FAILED;
     }
     return IPC_BAD_PARAMETER;
