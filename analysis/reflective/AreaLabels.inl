@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "CScanner.h"
 #include "Reflective.h"
@@ -223,17 +224,40 @@ void CImgDetectBase<D>::CorrectSkewedAreaLabel(LOCATION_DATA location, long labe
         if (col < 0 || row < 0 || col >= w || row >= h) return -1;
         return m_plabData[row * w + col];
     };
+    // Only rectangle points within the image's reach are visited: the
+    // rectangle's own size comes with the location and is not bounded by
+    // the image. uLo..uHi and vLo..vHi cover every point that can land on
+    // an image pixel (the image box widened by the offsets d and the
+    // truncation, expressed in rectangle coordinates).
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    for (double px : {-2.0, static_cast<double>(w) + 1.0})
+        for (double py : {-2.0, static_cast<double>(h) + 1.0}) {
+            const double dx = px - X0, dy = py - Y0;
+            const double u = dx * c + dy * s, v = -dx * s + dy * c;
+            uMin = std::min(uMin, u), uMax = std::max(uMax, u);
+            vMin = std::min(vMin, v), vMax = std::max(vMax, v);
+        }
+    const long uLo = kvrefl::TruncLong(std::floor(uMin)) - 1, uHi = kvrefl::TruncLong(std::ceil(uMax)) + 1;
+    const long vLo = kvrefl::TruncLong(std::floor(vMin)) - 1, vHi = kvrefl::TruncLong(std::ceil(vMax)) + 1;
     auto blocked = [&](long v) { return v > 0 && v != label && !AnalysisNoiseArea(v); };
-    for (long u = -2; u <= W + 1; ++u)
-        if (blocked(at(u, -2, 0.0))) return;
-    for (long u = -2; u <= W + 1; ++u)
-        if (blocked(at(u, H + 1, 1.0))) return;
-    for (long v = -2; v <= H + 1; ++v)
-        if (blocked(at(-2, v, 0.0))) return;
-    for (long v = -2; v <= H + 1; ++v)
-        if (blocked(at(W + 1, v, 1.0))) return;
-    for (long v = 0; v < H; ++v)
-        for (long u = 0; u < W; ++u) {
+    const long fu0 = std::max(-2L, uLo), fu1 = std::min(W + 1, uHi);
+    const long fv0 = std::max(-2L, vLo), fv1 = std::min(H + 1, vHi);
+    if (-2 >= vLo && -2 <= vHi)
+        for (long u = fu0; u <= fu1; ++u)
+            if (blocked(at(u, -2, 0.0))) return;
+    if (H + 1 >= vLo && H + 1 <= vHi)
+        for (long u = fu0; u <= fu1; ++u)
+            if (blocked(at(u, H + 1, 1.0))) return;
+    if (-2 >= uLo && -2 <= uHi)
+        for (long v = fv0; v <= fv1; ++v)
+            if (blocked(at(-2, v, 0.0))) return;
+    if (W + 1 >= uLo && W + 1 <= uHi)
+        for (long v = fv0; v <= fv1; ++v)
+            if (blocked(at(W + 1, v, 1.0))) return;
+    const long iu0 = std::max(0L, uLo), iu1 = std::min(W - 1, uHi);
+    const long iv0 = std::max(0L, vLo), iv1 = std::min(H - 1, vHi);
+    for (long v = iv0; v <= iv1; ++v)
+        for (long u = iu0; u <= iu1; ++u) {
             const long l = at(u, v, 0.5);
             if (l >= 1 && l != label) ResetAreaRect(l, label);
         }

@@ -15,6 +15,39 @@
 #include "ReflectiveDetail.h"
 #include "windows.h"
 
+namespace kvrefl {
+
+// The dust test window around a found pixel, cut to the search rectangle
+// and the image; false for a side that has none.
+inline bool DustWindow(long x, long y, long side, long dpi, const MYRECT *rect, long w, long h, MYRECT &win) {
+    const long n = TruncLong(static_cast<double>(dpi) * 0.126) - 1, half = n / 2;
+    switch (side) {
+    case 0: win = {y, y + n, x - half, x - half + n}; break;
+    case 1: win = {y - n, y, x - half, x - half + n}; break;
+    case 2: win = {y - half, y - half + n, x, x + n}; break;
+    case 3: win = {y - half, y - half + n, x - n, x}; break;
+    default: return false;
+    }
+    if (rect) {
+        win.lTop = std::max(win.lTop, rect->lTop);
+        win.lBottom = std::min(win.lBottom, rect->lBottom);
+        win.lLeft = std::max(win.lLeft, rect->lLeft);
+        win.lRight = std::min(win.lRight, rect->lRight);
+    }
+    win.lTop = std::max(win.lTop, 0L);
+    win.lLeft = std::max(win.lLeft, 0L);
+    win.lBottom = std::min(win.lBottom, h - 1);
+    win.lRight = std::min(win.lRight, w - 1);
+    return true;
+}
+
+// 11.2 % of the window's pixels, and at least 2, must be set.
+inline bool EnoughSet(long set, long pixels) {
+    return pixels > 0 && set >= std::max(TruncLong(static_cast<double>(pixels) * 0.112), 2L);
+}
+
+}  // namespace kvrefl
+
 template <class D>
 IPCError CImgDetectBase<D>::DoAutoLocation(MYRECT *rect) {
     if (!rect) return IPC_BAD_PARAMETER;
@@ -59,29 +92,14 @@ bool CImgDetectBase<D>::BlackPercentage(long, long, MYRECT area, long *) const {
     long set = 0;
     for (long y = r.lTop; y <= r.lBottom; ++y)
         for (long x = r.lLeft; x <= r.lRight; ++x) set += m_plabData[y * w + x] != 0;
-    const long pixels = (r.lBottom - r.lTop + 1) * (r.lRight - r.lLeft + 1);
-    const long need = std::max(kvrefl::TruncLong(static_cast<double>(pixels) * 0.112), 2L);
-    return set >= need;
+    return kvrefl::EnoughSet(set, (r.lBottom - r.lTop + 1) * (r.lRight - r.lLeft + 1));
 }
 
 template <class D>
 bool CImgDetectBase<D>::DustOff(long width, long height, MYRECT *rect, long x, long y, long side, long *labels,
                                 long dpi) const {
-    const long n = kvrefl::TruncLong(static_cast<double>(dpi) * 0.126) - 1, half = n / 2;
     MYRECT win;
-    switch (side) {
-    case 0: win = {y, y + n, x - half, x - half + n}; break;
-    case 1: win = {y - n, y, x - half, x - half + n}; break;
-    case 2: win = {y - half, y - half + n, x, x + n}; break;
-    case 3: win = {y - half, y - half + n, x - n, x}; break;
-    default: return false;
-    }
-    if (rect) {
-        win.lTop = std::max(win.lTop, rect->lTop);
-        win.lBottom = std::min(win.lBottom, rect->lBottom);
-        win.lLeft = std::max(win.lLeft, rect->lLeft);
-        win.lRight = std::min(win.lRight, rect->lRight);
-    }
+    if (!kvrefl::DustWindow(x, y, side, dpi, rect, ImageWidth(), ImageHeight(), win)) return false;
     return BlackPercentage(width, height, win, labels);
 }
 
@@ -117,8 +135,26 @@ IPCError CImgDetectBase<D>::DoAutoPhotoLocation(MYRECT *rect, long orientation, 
     const MYRECT cutRect = *rect;
     const long y0 = std::max(cutRect.lTop, 0L), y1 = std::min(cutRect.lBottom, h - 1);
     const long x0 = std::max(cutRect.lLeft, 0L), x1 = std::min(cutRect.lRight, w - 1);
+    // DustOff's test, with the set pixels of its window counted from a
+    // table of sums: the window grows with the resolution, and counting it
+    // pixel by pixel for every rejected candidate would cost its area each.
+    kvrefl::Scratch<long> sums((w + 1) * (h + 1));
+    if (!sums) return IPC_NO_MEMORY;
+    for (long y = 0; y < h; ++y) {
+        long row = 0;
+        for (long x = 0; x < w; ++x) {
+            row += m_plabData[y * w + x] != 0;
+            sums[(y + 1) * (w + 1) + x + 1] = sums[y * (w + 1) + x + 1] + row;
+        }
+    }
     auto accepted = [&](long x, long y, long side) {
-        return m_plabData[y * w + x] != 0 && DustOff(w, h, rect, x, y, side, m_plabData, dpi);
+        if (m_plabData[y * w + x] == 0) return false;
+        MYRECT win;
+        if (!kvrefl::DustWindow(x, y, side, dpi, rect, w, h, win)) return false;
+        if (win.lTop > win.lBottom || win.lLeft > win.lRight) return false;
+        const long set = sums[(win.lBottom + 1) * (w + 1) + win.lRight + 1] - sums[win.lTop * (w + 1) + win.lRight + 1] -
+                         sums[(win.lBottom + 1) * (w + 1) + win.lLeft] + sums[win.lTop * (w + 1) + win.lLeft];
+        return kvrefl::EnoughSet(set, (win.lBottom - win.lTop + 1) * (win.lRight - win.lLeft + 1));
     };
     long yT = -1, xT = -1, yB = -1, xB = -1, xL = -1, yL = -1, xR = -1, yR = -1;
     bool found = false;

@@ -152,12 +152,17 @@ template <class D>
 bool CImgDetectBase<D>::CheckBW(long centre, long, const float *kernel, long bytesPerPixel) const {
     const float *k = kernel ? kernel : m_fEdgeMatrix;
     const long bpl = m_DetectData.lBytesPerLine;
+    // Channel bytes by pixel order, as GetRedValue and the others read them.
+    const uint16_t order = m_DetectData.wPixelOrder;
+    const int ro = order == 1 ? 2 : (order == 2 ? 1 : 0), go = order == 2 ? 2 : 1,
+              bo = order == 1 ? 0 : (order == 2 ? 3 : 2);
+    const uint8_t *image = static_cast<const uint8_t *>(m_DetectData.pImage);
     float r = 0.0f, g = 0.0f, b = 0.0f;
     for (int i = 0; i < 9; ++i) {
-        const long o = centre + (i / 3 - 1) * bpl + (i % 3 - 1) * bytesPerPixel;
-        r += k[i] * static_cast<float>(GetRedValue(o));
-        g += k[i] * static_cast<float>(GetGreenValue(o));
-        b += k[i] * static_cast<float>(GetBlueValue(o));
+        const uint8_t *q = image + centre + (i / 3 - 1) * bpl + (i % 3 - 1) * bytesPerPixel;
+        r += k[i] * static_cast<float>(q[ro]);
+        g += k[i] * static_cast<float>(q[go]);
+        b += k[i] * static_cast<float>(q[bo]);
     }
     return static_cast<double>(std::fabs(r) + std::fabs(g) + std::fabs(b)) > static_cast<double>(m_lEdgeThreshold);
 }
