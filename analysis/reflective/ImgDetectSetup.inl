@@ -6,7 +6,7 @@
 // InitImgDetect, GetAreaNumber, GetlabDataPointer, GetlabInfoPointer,
 // GetMinusDetectSuccess, GetRedValue, GetGreenValue, GetBlueValue,
 // mmtoPixel, GetImgRotation, GetMPFInfo, GetImageLocation, GetImageColor,
-// DoMPFLocation, AnalysMPF, GetMPFImgType, AnalysColorType, PreviewUsable.
+// DoMPFLocation, AnalysMPF, GetMPFImgType, PreviewUsable.
 //
 // Included by each detector's source file, which instantiates it.
 
@@ -232,12 +232,5 @@ IPCError CImgDetectBase<D>::GetMPFImgType(short *) {
 
 template <class D>
 IPCError CImgDetectBase<D>::DoMPFLocation(MYRECT *, long) {
-    return IPC_FAILED;
-}
-
-// NOT BUILT YET: the colour type of an area. Until it exists the colour
-// read-out answers IPC_FAILED and leaves the colour type as it was.
-template <class D>
-IPCError CImgDetectBase<D>::AnalysColorType(LOCATION_DATA, short *, short) {
     return IPC_FAILED;
 }

@@ -14,7 +14,10 @@
 //   SkewRectangles.inl     skew angle and rotated rectangles of areas
 //   AreaLabels.inl         area labelling and area types
 //   AutoLocation.inl       auto-location, black mat, margins
-//   CImgDetect.cpp         CImgDetect's own drivers and page-type steps
+//   ColourType.inl         colour type of an area
+//   PhotoOutline.inl       outline tracing tools of the photo refinement
+//   CImgDetect.cpp         CImgDetect's own drivers, page type and photo
+//                          refinement
 //
 // Entry points: CImgDetect (constructors, GetImageType, GetMPFInfo,
 // GetImageLocation, GetImageColor, DoAutoLocation, DoAutoPhotoLocation,
@@ -90,7 +93,6 @@ public:
     IPCError DoMPFLocation(MYRECT *rect, long start);
     IPCError AnalysMPF(long step);
     IPCError GetMPFImgType(short *pageType);
-    IPCError AnalysColorType(LOCATION_DATA location, short *colourType, short kind);
 
     // --- grey, saturation and binary images (GreyImages.inl)
     IPCError TransGrayData();
@@ -112,6 +114,9 @@ public:
     void EvaluateAreaInformation(LOCATION_DATA *location) const;
     static double GetRotationX(double x, double y, double angle);
     static double GetRotationY(double x, double y, double angle);
+    IPCError FindSkewAngleText(LOCATION_DATA *location, MYRECT rect);
+    IPCError GlobalPPfunc(double *angle, short *direction);
+    IPCError LocalPPfunc(MYRECT rect, double *angle, short *direction);
 
     // --- area labelling and area types (AreaLabels.inl)
     IPCError DoAreaLabeling();
@@ -130,6 +135,23 @@ public:
     bool BlackPercentage(long width, long height, MYRECT area, long *) const;
     long IsBlackMat(long side) const;
     IPCError MarginPlus(LOCATION_DATA *location, long margin) const;
+
+    // --- photo outline tools (PhotoOutline.inl)
+    static long DecideLocation(long w, long h, long x, long y);
+    static int CheckAroundPixels(const unsigned char *b, long w, long h, long x, long y, int n);
+    static void ConnectTipEdge(unsigned char *b, long w, long h, const int *borders);
+    static int Fill(unsigned char *b, long value, long newValue, long x, long y, long w, long h);
+    static long RemoveSmallArea(unsigned char *b, long w, long h);
+    int ReEdgeDetect(unsigned char *b, long w, long h, long margin, LOCATION_DATA *location);
+
+    // --- colour type (ColourType.inl)
+    IPCError AnalysColorType(LOCATION_DATA location, short *colour, short kind);
+    IPCError AnalysisFilmColor(LOCATION_DATA location, short *colour, short kind);
+    IPCError AnalysisFilmColorForCIS(LOCATION_DATA location, short *colour, short kind);
+    void GetSatList(long *histogram, long &count, LOCATION_DATA location, short kind, const double *saturation) const;
+    static bool CheckLowSatImage(const long *histogram, long count, long &low);
+    void ColorFilterForCIS(double *out) const;
+    static void GetMinMaxValue(double &min, double &max, double a, double b, double c);
 
     // --- the preview check every preview-reading step starts with
     bool PreviewUsable() const;
@@ -231,6 +253,11 @@ public:
     // Drivers and page-type steps of the first generation (CImgDetect.cpp).
     IPCError GetImageType(IMGTYPE_DATA *t);
     IPCError AnalysisImageType(short *pageType);
+    IPCError EdgeInverseDetection(LOCATION_DATA *location, int &accepted);
+
+private:
+    IPCError DocumentArea(short provisional, short *pageType);
+    IPCError PhotoAreas();
 };
 
 extern template class CImgDetectBase<CImgDetect>;

@@ -1,16 +1,20 @@
 // SkewRectangles.inl - the rotation of a located area: the angle whose
 // rotated bounding box of the area is smallest, searched coarse (on blocks)
 // to fine (on pixels), and the rotated rectangle of an area at an angle,
-// with light photo borders trimmed and the result clipped to the image.
+// with light photo borders trimmed and the result clipped to the image;
+// and the angle of text lines from the shift between band profiles.
 //
 // Entry points: MakeBlockImage, FittingRoughAreaSize, FittingAreaSize,
 // FindSkewAngle, SetSkewAreaInformation, EvaluateAreaInformation,
-// GetRotationX, GetRotationY.
+// GetRotationX, GetRotationY; for text pages FindSkewAngleText,
+// GlobalPPfunc, LocalPPfunc.
 //
 // Included by each detector's source file, which instantiates it.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "Reflective.h"
 #include "ReflectiveDetail.h"
@@ -370,4 +374,146 @@ IPCError CImgDetectBase<D>::SetSkewAreaInformation(LOCATION_DATA *location, MYRE
     CopyLocationOut(*location, first);
     CopyLocationOut(m_InverseLocation, trimmed);
     return IPC_SUCCESS;
+}
+
+template <class D>
+IPCError CImgDetectBase<D>::GlobalPPfunc(double *angle, short *direction) {
+    *direction = 0;
+    *angle = 0.0;
+    const long bw = m_sBlockWidth, bh = m_sBlockHeight;
+    if (!m_pnBlock || bw < 1 || bh < 1) return IPC_SUCCESS;
+    const double rad = 3.14159265358979323846 / 180.0;
+    long su[17], sv[17];
+    for (int k = 0; k < 17; ++k) {
+        const double t = (-40.0 + 5.0 * k) * rad, c = std::cos(t), s = std::sin(t);
+        // The bins span the projections' real range with an empty bin at
+        // each end: a fixed 4 x grid size overflows for grids much wider
+        // than tall (or taller than wide) at the steep angles.
+        double uMin = 0, uMax = 0, vMin = 0, vMax = 0;
+        for (double bx : {0.0, static_cast<double>(bw - 1)})
+            for (double by : {0.0, static_cast<double>(bh - 1)}) {
+                uMin = std::min(uMin, bx * c - by * s), uMax = std::max(uMax, bx * c - by * s);
+                vMin = std::min(vMin, bx * s + by * c), vMax = std::max(vMax, bx * s + by * c);
+            }
+        const long u0 = static_cast<long>(uMin) - 1, v0 = static_cast<long>(vMin) - 1;
+        const long nu = static_cast<long>(uMax) - u0 + 2, nv = static_cast<long>(vMax) - v0 + 2;
+        kvrefl::Scratch<long> U(nu), V(nv);
+        if (!U || !V) return IPC_NO_MEMORY;
+        for (long by = 0; by < bh; ++by)
+            for (long bx = 0; bx < bw; ++bx) {
+                if (!m_pnBlock[by * bw + bx]) continue;
+                const double x = static_cast<double>(bx), y = static_cast<double>(by);
+                ++U[static_cast<long>(x * c - y * s) - u0];
+                ++V[static_cast<long>(x * s + y * c) - v0];
+            }
+        su[k] = sv[k] = 0;
+        for (long i = 0; i + 1 < nu; ++i) su[k] += std::labs(U[i + 1] - U[i]);
+        for (long i = 0; i + 1 < nv; ++i) sv[k] += std::labs(V[i + 1] - V[i]);
+    }
+    int kuMax = 0, kvMax = 0;
+    long uMinS = su[0], vMinS = sv[0];
+    for (int k = 1; k < 17; ++k) {
+        if (su[k] > su[kuMax]) kuMax = k;
+        if (sv[k] > sv[kvMax]) kvMax = k;
+        uMinS = std::min(uMinS, su[k]);
+        vMinS = std::min(vMinS, sv[k]);
+    }
+    const double rU = static_cast<double>(su[kuMax]) / static_cast<double>(bw);
+    const double rV = static_cast<double>(sv[kvMax]) / static_cast<double>(bh);
+    if (rU > rV)
+        *direction = 0;
+    else if (rV > rU)
+        *direction = 1;
+    const bool alongU = *direction == 0;
+    const long mx = alongU ? su[kuMax] : sv[kvMax], mn = alongU ? uMinS : vMinS;
+    if (mn > 0 && static_cast<double>(mx) / static_cast<double>(mn) > 1.35)
+        *angle = (-40.0 + 5.0 * (alongU ? kuMax : kvMax)) * rad;
+    return IPC_SUCCESS;
+}
+
+template <class D>
+IPCError CImgDetectBase<D>::LocalPPfunc(MYRECT rect, double *angle, short *direction) {
+    const double a0 = *angle;
+    *angle = a0 * 3.14159265358979323846 / 180.0;
+    const long w = ImageWidth();
+    MYRECT r = rect;
+    if (!m_plabData || !kvrefl::ClipRect(r, w, ImageHeight())) return IPC_SUCCESS;
+    const double W = static_cast<double>(r.lRight + 1 - r.lLeft), H = static_cast<double>(r.lBottom + 1 - r.lTop);
+    const double t = a0 * 3.14159265358979323846 / 180.0, c = std::cos(t), s = std::sin(t);
+    const double ac = std::fabs(c), as = std::fabs(s);
+    const long cw = kvrefl::TruncLong(W * ac + H * as) + 1, ch = kvrefl::TruncLong(H * ac + W * as) + 1;
+    const long offX = a0 >= 0 ? kvrefl::TruncLong(H * as) : 0, offY = a0 >= 0 ? 0 : kvrefl::TruncLong(W * as);
+    kvrefl::Scratch<unsigned char> cellsImage(cw * ch);
+    if (!cellsImage) return IPC_NO_MEMORY;
+    long x0 = cw, x1 = -1, y0 = ch, y1 = -1;
+    for (long y = r.lTop; y <= r.lBottom; ++y)
+        for (long x = r.lLeft; x <= r.lRight; ++x) {
+            if (m_plabData[y * w + x] != 1) continue;
+            const double dx = static_cast<double>(x - r.lLeft), dy = static_cast<double>(y - r.lTop);
+            const long cx = kvrefl::TruncLong(dx * c - dy * s) + offX, cy = kvrefl::TruncLong(dx * s + dy * c) + offY;
+            if (cx < 0 || cy < 0 || cx >= cw || cy >= ch) continue;
+            cellsImage[cy * cw + cx] = 1;
+            x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+        }
+    if (x1 < 0) return IPC_SUCCESS;
+    const long ex = x1 - x0 + 1, ey = y1 - y0 + 1;
+    const long P = *direction == 0 ? ex : ey, S = *direction == 0 ? ey : ex;
+    const long band = S / 8;
+    // Fewer than eight rows (or columns) of text make no bands to compare.
+    if (band < 1 || P < 1) return IPC_SUCCESS;
+    kvrefl::Scratch<long> profiles(8 * P);
+    if (!profiles) return IPC_NO_MEMORY;
+    for (long k = 0; k < 8; ++k)
+        for (long i = k * band; i < (k + 1) * band; ++i)
+            for (long j = 0; j < P; ++j) {
+                const long cx = *direction == 0 ? x0 + j : x0 + i, cy = *direction == 0 ? y0 + i : y0 + j;
+                profiles[k * P + j] += cellsImage[cy * cw + cx];
+            }
+    const long maxShift = kvrefl::TruncLong(static_cast<double>(ex) * 3.14159265358979323846 / 18.0);
+    long shifts[7];
+    for (long k = 1; k < 8; ++k) {
+        const long *pk = &profiles[k * P], *pp = &profiles[(k - 1) * P];
+        long best = -P * P, bestShift = 0;
+        for (long d = -maxShift; d <= maxShift; ++d) {
+            long score = 0;
+            for (long j = 0; j < P; ++j) {
+                const long m = ((j - d) % P + P) % P;  // a non-negative modulo
+                score += pk[m] * pp[j];
+            }
+            if (score > best) {
+                best = score;
+                bestShift = d;
+            }
+        }
+        shifts[k - 1] = bestShift;
+    }
+    std::sort(shifts, shifts + 7);
+    const long ref = shifts[4], tol = maxShift / 10;
+    long sum = 0, n = 0;
+    for (long v : shifts)
+        if (v >= ref - tol && v <= ref + tol) sum += v, ++n;
+    if (*direction == 0) sum = -sum;
+    double result = 0.0;
+    if (n >= 4) {
+        result = std::atan(static_cast<double>(sum) / (static_cast<double>(n) * static_cast<double>(band)));
+        if (std::fabs(result) > 0.17453292519944444) result = 0.0;
+    }
+    *angle = result + t;
+    return IPC_SUCCESS;
+}
+
+template <class D>
+IPCError CImgDetectBase<D>::FindSkewAngleText(LOCATION_DATA *location, MYRECT rect) {
+    if (IPCError e = MakeBlockImage(rect, 1, 4)) return e;
+    double angle = 0.0;
+    short direction = 0;
+    IPCError e = GlobalPPfunc(&angle, &direction);
+    angle = 0.0;
+    if (e == IPC_SUCCESS) e = LocalPPfunc(rect, &angle, &direction);
+    kvrefl::FreeWork(m_pnBlock);
+    m_sBlockWidth = m_sBlockHeight = 0;
+    if (e) return e;
+    if (angle == 0.0)
+        if (IPCError a = self().DoAutoLocation(&rect)) return a;
+    return SetSkewAreaInformation(location, rect, 0, angle);
 }
