@@ -130,18 +130,24 @@ void Preview::Frame(const RotRect &r, long thickness, Rgb c) {
 void Preview::TextLines(long left, long top, long lines, long lineLength, long glyph, long pitch, double degrees,
                         Rgb ink) {
     const double a = degrees * kPi / 180.0, c = std::cos(a), s = std::sin(a);
-    // Words of five glyph widths with a gap of two, glyphs one gap apart.
-    for (long line = 0; line < lines; ++line)
-        for (long p = 0; p < lineLength; ++p) {
-            const long inWord = p % (7 * glyph);
-            if (inWord >= 5 * glyph) continue;
-            if (inWord % glyph == glyph - 1 && glyph > 2) continue;
-            for (long q = 0; q < glyph; ++q) {
-                const double u = static_cast<double>(p), v = static_cast<double>(line * pitch + q);
-                Set(static_cast<long>(std::lround(left + u * c - v * s)),
-                    static_cast<long>(std::lround(top + u * s + v * c)), ink);
-            }
+    // Words of 2 to 7 glyphs with gaps of 1 to 3 glyph widths, drawn from a
+    // seeded generator so that the lines do not repeat with one period;
+    // each glyph is glyph - 1 pixels wide with a one-pixel gap.
+    uint32_t state = 12345;
+    for (long line = 0; line < lines; ++line) {
+        long p = 0;
+        while (p < lineLength) {
+            const long glyphs = 2 + static_cast<long>(Next(state) % 6u);
+            for (long g = 0; g < glyphs && p < lineLength; ++g, p += glyph)
+                for (long dp = 0; dp < std::max(glyph - 1, 1L) && p + dp < lineLength; ++dp)
+                    for (long q = 0; q < glyph; ++q) {
+                        const double u = static_cast<double>(p + dp), v = static_cast<double>(line * pitch + q);
+                        Set(static_cast<long>(std::lround(left + u * c - v * s)),
+                            static_cast<long>(std::lround(top + u * s + v * c)), ink);
+                    }
+            p += glyph * (1 + static_cast<long>(Next(state) % 3u));
         }
+    }
 }
 
 void Preview::Dust(long x, long y, long size, Rgb c) { FillRect(x, y, size, size, c); }

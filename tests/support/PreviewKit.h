@@ -75,7 +75,7 @@ public:
     void Photo(const RotRect &r, const PhotoStyle &style);
     // An outline of the given thickness inside the rectangle's edge.
     void Frame(const RotRect &r, long thickness, Rgb c);
-    // Lines of text: `lines` rows of short dark words, each line of
+    // Lines of text: `lines` rows of dark words of varying length, each line of
     // lineLength pixels, glyph height glyph, pitch rows apart, starting at
     // the top-left (left, top) of the block and turned by degrees about it.
     void TextLines(long left, long top, long lines, long lineLength, long glyph, long pitch, double degrees,

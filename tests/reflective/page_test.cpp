@@ -1,0 +1,217 @@
+// page_test.cpp - whole page analyses on drawn flatbed previews: the page
+// type and photo count, the rotated rectangle of a photo rebuilt into its
+// four corners, the text-line skew of a text page, and the colour type of
+// the page and of photos, in every pixel order.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "PreviewKit.h"
+#include "Reflective.h"
+
+namespace {
+
+using kvtest::PhotoStyle;
+using kvtest::Preview;
+using kvtest::RotRect;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::unique_ptr<CImgDetect> Detector(Preview &p) {
+    DETECT_DATA d = p.Detect();
+    return std::make_unique<CImgDetect>(&d, TIP_THRE{});
+}
+
+// The corners of a location by the record's rule: point (p, q) of the
+// rectangle at column left + offset x + p cos a - q sin a, row top +
+// offset y + p sin a + q cos a.
+std::array<std::array<double, 2>, 4> Corners(const LOCATION_DATA &l) {
+    const double c = std::cos(l.dAngle), s = std::sin(l.dAngle);
+    const double x0 = static_cast<double>(l.lLeft + l.lOffsetX), y0 = static_cast<double>(l.lTop + l.lOffsetY);
+    const double W = static_cast<double>(l.lRectWidth), H = static_cast<double>(l.lRectHeight);
+    const double p[4] = {0, W, W, 0}, q[4] = {0, 0, H, H};
+    std::array<std::array<double, 2>, 4> out{};
+    for (int i = 0; i < 4; ++i) out[i] = {x0 + p[i] * c - q[i] * s, y0 + p[i] * s + q[i] * c};
+    return out;
+}
+
+// A location names pixels by their index; the drawn rectangle's outermost
+// pixels have their centres half a pixel inside its edges, so in index
+// coordinates the photo is the rectangle one pixel smaller, moved by half a
+// pixel up and left.
+RotRect InPixelIndices(const RotRect &drawn) {
+    return {drawn.cx - 0.5, drawn.cy - 0.5, drawn.width - 1, drawn.height - 1, drawn.degrees};
+}
+
+// For each wanted corner, the larger of the column and row distances to the
+// nearest rebuilt corner; the worst of the four.
+double WorstCornerError(const LOCATION_DATA &l, const std::array<std::array<double, 2>, 4> &wanted) {
+    const auto got = Corners(l);
+    double worst = 0;
+    for (const auto &want : wanted) {
+        double best = 1e9;
+        for (const auto &g : got) best = std::min(best, std::max(std::fabs(g[0] - want[0]), std::fabs(g[1] - want[1])));
+        worst = std::max(worst, best);
+    }
+    return worst;
+}
+
+// One photo, 90 x 60 mm at 75 dpi (266 x 177 pixels), turned about the
+// middle of a 200 x 230 mm preview; its corners come back within 2 pixels.
+TEST(ReflectivePage, PhotoCornersRebuiltFromTheLocation) {
+    for (double degrees : {0.0, 2.0, -2.0, 5.0, -5.0, 12.0, -12.0, 30.0, -30.0, 44.0, -44.0}) {
+        Preview p(591, 679, 75);
+        const RotRect photo{295, 340, 266, 177, degrees};
+        PhotoStyle style;
+        style.texture = 30;
+        p.Photo(photo, style);
+        auto d = Detector(p);
+        IMGTYPE_DATA t{};
+        ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS) << degrees;
+        EXPECT_EQ(t.sPageType, 1) << degrees;
+        ASSERT_EQ(t.sIndex, 1) << degrees;
+        LOCATION_DATA l{};
+        ASSERT_EQ(d->GetImageLocation(1, &l), IPC_SUCCESS) << degrees;
+        EXPECT_LE(WorstCornerError(l, kvtest::RotRectCorners(InPixelIndices(photo))), 2.0)
+            << degrees << " angle " << l.dAngle * 180 / kPi;
+        EXPECT_NEAR(l.dAngle * 180 / kPi, degrees, 0.5);
+    }
+}
+
+// A photo reaching past the left edge of the glass is clipped: its corners
+// come back where the image cuts it (column 0).
+TEST(ReflectivePage, PhotoClippedAtTheTopLeftEdge) {
+    Preview p(591, 679, 75);
+    const RotRect photo{120, 90, 266, 177, 0};  // left edge at -13, top at 1.5
+    p.Photo(photo, PhotoStyle{});
+    auto d = Detector(p);
+    IMGTYPE_DATA t{};
+    ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS);
+    ASSERT_EQ(t.sIndex, 1);
+    LOCATION_DATA l{};
+    ASSERT_EQ(d->GetImageLocation(1, &l), IPC_SUCCESS);
+    // In pixel indices the photo spans columns -13 .. 252 and rows 1.5 ..
+    // 177.5 (centre 119.5, 89.5; 265 x 176); the image keeps columns from 0.
+    auto wanted = kvtest::RotRectCorners(InPixelIndices(photo));
+    for (auto &corner : wanted) corner[0] = std::max(corner[0], 0.0);
+    EXPECT_LE(WorstCornerError(l, wanted), 2.0);
+    EXPECT_EQ(l.dAngle, 0.0);
+}
+
+// 50 dpi: the minimum area is 30 pixels, dust 3.
+TEST(ReflectivePage, PageTypeAndPhotoCount) {
+    struct Case {
+        const char *name;
+        std::function<void(Preview &)> draw;
+        IPCError result;
+        short pageType, count;
+    };
+    auto photo = [](Preview &p, long left, long top) { p.FillRect(left, top, 180, 200, {60, 60, 60}); };
+    // Text-like blocks of 20 x 20 pixels, 400 each, in a row below the photo.
+    auto blocks = [](Preview &p, long n) {
+        for (long i = 0; i < n; ++i) p.FillRect(10 + 30 * i, 300, 20, 20, {30, 30, 30});
+    };
+    const Case cases[] = {
+        {"one photo", [&](Preview &p) { photo(p, 20, 20); }, IPC_SUCCESS, 1, 1},
+        {"two photos", [&](Preview &p) { photo(p, 20, 20), photo(p, 250, 20); }, IPC_SUCCESS, 1, 2},
+        {"three photos", [&](Preview &p) { photo(p, 20, 20), photo(p, 250, 20), photo(p, 480, 20); }, IPC_SUCCESS, 1,
+         3},
+        // 36000 photo pixels against 10 x 400 text pixels: exactly 90 %.
+        {"photo at 90 % of the area pixels", [&](Preview &p) { photo(p, 20, 20), blocks(p, 10); }, IPC_SUCCESS, 0, 0},
+        // 36000 against 3200: 91 %.
+        {"photo at 91 % of the area pixels", [&](Preview &p) { photo(p, 20, 20), blocks(p, 8); }, IPC_SUCCESS, 1, 1},
+        {"a thin frame", [](Preview &p) { p.Frame({350, 200, 500, 300, 0}, 2, {30, 30, 30}); }, IPC_SUCCESS, 2, 0},
+        {"blank", [](Preview &) {}, IPC_NOT_FOUND, -1, -1},
+    };
+    for (const Case &c : cases) {
+        Preview p(720, 400, 50);
+        c.draw(p);
+        auto d = Detector(p);
+        IMGTYPE_DATA t{-1, -1, -1, -1};
+        EXPECT_EQ(d->GetImageType(&t), c.result) << c.name;
+        EXPECT_EQ(t.sPageType, c.pageType) << c.name;
+        EXPECT_EQ(t.sIndex, c.count) << c.name;
+    }
+}
+
+// Lines of text covering more than 4 % of the page, turned by a known angle.
+TEST(ReflectivePage, TextPageSkew) {
+    struct Case {
+        double degrees;
+        double expected;  // the reported angle; above 10 degrees none is
+    };
+    const Case cases[] = {{3.0, 3.0}, {-3.0, -3.0}, {0.0, 0.0}, {15.0, 0.0}};
+    for (const Case &c : cases) {
+        Preview p(500, 600, 50);
+        p.TextLines(60, 80, 24, 360, 6, 18, c.degrees);
+        auto d = Detector(p);
+        IMGTYPE_DATA t{};
+        ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS) << c.degrees;
+        EXPECT_EQ(t.sPageType, 3) << c.degrees;
+        LOCATION_DATA l{};
+        ASSERT_EQ(d->GetImageLocation(0, &l), IPC_SUCCESS) << c.degrees;
+        EXPECT_NEAR(l.dAngle * 180.0 / kPi, c.expected, 0.6) << c.degrees;
+    }
+}
+
+// Colour type with the exports' threshold 0.01 (colour when a saturation
+// bin from 2 up holds more than 10 pixels), in every pixel order. Without
+// a loaded hardware-data file every model counts as a contact-sensor model,
+// so the sensor path runs.
+TEST(ReflectiveColour, GreyPhotoSaturatedPatchAndFringes) {
+    struct Case {
+        const char *name;
+        std::function<void(Preview &)> draw;
+        short index;  // 0 the page, 1 the photo
+        short colour;
+    };
+    const Case cases[] = {
+        {"grey photo",
+         [](Preview &p) {
+             PhotoStyle s;
+             s.texture = 40;
+             p.Photo({150, 150, 200, 180, 0}, s);
+         },
+         1, 0},
+        {"saturated patch on a grey photo",
+         [](Preview &p) {
+             PhotoStyle s;
+             s.texture = 40;
+             p.Photo({150, 150, 200, 180, 0}, s);
+             p.FillRect(120, 120, 40, 40, {200, 30, 30});
+         },
+         1, 1},
+        // Grey text whose strokes carry one-pixel colour fringes above and
+        // below, as a contact sensor's channel offsets paint them.
+        {"text with colour fringes",
+         [](Preview &p) {
+             for (long line = 0; line < 20; ++line)
+                 for (long k = 0; k < 9; ++k) {
+                     const long x = 30 + 26 * k, y = 40 + 14 * line;
+                     p.FillRect(x, y - 1, 20, 1, {150, 100, 150});
+                     p.FillRect(x, y, 20, 4, {40, 40, 40});
+                     p.FillRect(x, y + 4, 20, 1, {100, 150, 100});
+                 }
+         },
+         0, 0},
+    };
+    for (const Case &c : cases)
+        for (uint16_t order : {0, 1, 2}) {
+            Preview p(320, 340, 50, order, order == 1 ? 3 : 0);
+            c.draw(p);
+            auto d = Detector(p);
+            IMGTYPE_DATA t{};
+            ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS) << c.name << " order " << order;
+            IMGTYPE_DATA q{};
+            q.sIndex = c.index;
+            q.sColorType = -1;
+            ASSERT_EQ(d->GetImageColor(&q), IPC_SUCCESS) << c.name << " order " << order;
+            EXPECT_EQ(q.sColorType, c.colour) << c.name << " order " << order;
+        }
+}
+
+}  // namespace
