@@ -215,3 +215,91 @@ TEST(ReflectiveColour, GreyPhotoSaturatedPatchAndFringes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rectangle step of a photo page: with the light pixels of the area
+// projected on both axes, a light border narrower than the skew parameter
+// (15 pixels) is cut off in the trimmed rectangle, one of 15 or more is
+// kept. The photo is 266 x 177 pixels with a textured light border (grey 225
+// to 245, so its pixels are edges of the dark-or-edge image but not dark).
+// Each side's cut is counted from the area's outermost light column, which
+// lies on the glass beside the border on one side and on the border itself
+// on the other, so a cut border loses at least its own width across and at
+// most both sides' widths and one pixel more each.
+TEST(ReflectivePage, LightPhotoBorderTrimmedBelowTheLimit) {
+    struct Case {
+        long border;
+        bool trimmed;
+    };
+    const Case cases[] = {{10, true}, {14, true}, {15, false}, {20, false}};
+    for (const Case &c : cases) {
+        Preview p(591, 679, 75);
+        PhotoStyle style;
+        style.texture = 30;
+        style.border = c.border;
+        style.borderColour = {235, 235, 235};
+        style.borderTexture = 20;
+        p.Photo({295, 340, 266, 177, 0}, style);
+        auto d = Detector(p);
+        ASSERT_EQ(d->TransGrayData(), IPC_SUCCESS);
+        ASSERT_EQ(d->TransTwoValueData(nullptr, 1, 0), IPC_SUCCESS);
+        // As the photo refinement does: the dark-or-edge image is labelled,
+        // the dark image tells which of its pixels are light.
+        d->m_nNoSkew = 1;
+        std::swap(d->m_plabData, d->m_plDarkOrEdge);
+        ASSERT_EQ(d->DoAreaLabeling(), IPC_SUCCESS);
+        ASSERT_GE(d->m_lAreaNum, 1);
+        const AREA_INFO &a = d->m_pAreaInfo[0];
+        LOCATION_DATA l{};
+        ASSERT_EQ(d->SetSkewAreaInformation(&l, {a.lTop, a.lBottom, a.lLeft, a.lRight}, 2, 0.0), IPC_SUCCESS);
+        const long across[2] = {l.lRectWidth - d->m_InverseLocation.lRectWidth,
+                                l.lRectHeight - d->m_InverseLocation.lRectHeight};
+        for (long cut : across) {
+            if (c.trimmed) {
+                EXPECT_GE(cut, c.border) << c.border;
+                EXPECT_LE(cut, 2 * c.border + 2) << c.border;
+            } else {
+                // The border stays; at most the one-pixel ring of glass
+                // edge pixels outside it goes.
+                EXPECT_LE(cut, 1) << c.border;
+            }
+        }
+    }
+}
+
+// Text pages far wider than tall and far taller than wide: the projections
+// at the steep angles of the direction search and the band shifts stay
+// inside their tables.
+TEST(ReflectivePage, TextSkewOnLongPreviews) {
+    struct Case {
+        long w, h;
+    };
+    for (const Case &c : {Case{2000, 90}, Case{90, 2000}}) {
+        Preview p(c.w, c.h, 50);
+        for (long y = 10; y + 8 < c.h; y += 14) p.TextLines(10, y, 1, c.w - 20, 6, 14, 0);
+        auto d = Detector(p);
+        IMGTYPE_DATA t{};
+        EXPECT_EQ(d->GetImageType(&t), IPC_SUCCESS) << c.w;
+        EXPECT_EQ(t.sPageType, 3) << c.w;
+        LOCATION_DATA l{};
+        EXPECT_EQ(d->GetImageLocation(0, &l), IPC_SUCCESS) << c.w;
+        EXPECT_EQ(l.dAngle, 0.0) << c.w;
+    }
+}
+
+// An area one column wide has no angle to search.
+TEST(ReflectivePage, OneColumnAreaGetsNoAngle) {
+    Preview p(60, 80, 50);
+    p.FillRect(20, 10, 1, 51, {0, 0, 0});
+    auto d = Detector(p);
+    ASSERT_EQ(d->TransGrayData(), IPC_SUCCESS);
+    ASSERT_EQ(d->TransTwoValueData(nullptr, 1, 0), IPC_SUCCESS);
+    ASSERT_EQ(d->DoAreaLabeling(), IPC_SUCCESS);
+    LOCATION_DATA l{};
+    l.dAngle = 1.0;
+    EXPECT_EQ(d->FindSkewAngle(&l, {10, 60, 20, 20}, 2), IPC_SUCCESS);
+    EXPECT_EQ(l.dAngle, 0.0);
+}
+
+}  // namespace

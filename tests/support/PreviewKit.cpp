@@ -102,7 +102,10 @@ void Preview::Photo(const RotRect &r, const PhotoStyle &style) {
     uint32_t state = style.seed;
     Paint(r, [&](long x, long y, double inset) {
         if (style.border > 0 && inset < static_cast<double>(style.border)) {
-            Set(x, y, style.borderColour);
+            const long t = style.borderTexture;
+            const long d = t > 0 ? static_cast<long>(Next(state) % static_cast<uint32_t>(t + 1)) - t / 2 : 0;
+            const Rgb c = style.borderColour;
+            Set(x, y, {Clamp8(c.r + d), Clamp8(c.g + d), Clamp8(c.b + d)});
             return;
         }
         if (style.texture <= 0) {

@@ -49,6 +49,7 @@ struct PhotoStyle {
     uint32_t seed = 7;
     long border = 0;        // width of a light border inside the edge, pixels
     Rgb borderColour{235, 235, 235};
+    int borderTexture = 0;  // peak-to-peak variation of the border
 };
 
 class Preview {
