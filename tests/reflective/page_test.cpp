@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "CLocationUtility.h"
+#include "IpcExports.h"
 #include "PreviewKit.h"
 #include "Reflective.h"
 
@@ -300,6 +302,77 @@ TEST(ReflectivePage, OneColumnAreaGetsNoAngle) {
     l.dAngle = 1.0;
     EXPECT_EQ(d->FindSkewAngle(&l, {10, 60, 20, 20}, 2), IPC_SUCCESS);
     EXPECT_EQ(l.dAngle, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A frontend's road through the IPC_* exports: two photos, one saturated,
+// counted and read out with their colour types; element 0, which a photo
+// page does not fill, reads as empty.
+TEST(ReflectivePage, ExportsCountAndReadOutPhotos) {
+    Preview p(425, 583, 50, 1);
+    PhotoStyle grey;
+    grey.texture = 40;
+    p.Photo({130, 140, 177, 118, 8}, grey);
+    PhotoStyle red;
+    red.base = {180, 70, 50};
+    red.texture = 40;
+    red.colour = true;
+    p.Photo({280, 400, 118, 177, -15}, red);
+    PREVIEW_DATA preview{p.Data(), p.Width(), p.Height(), p.Stride(), p.Dpi(), p.Order(), 0, {}};
+    short film = 0;
+    ASSERT_EQ(IPC_Init(DOCUMENT_SOURCE_REFLECTIVE, &film, preview), IPC_SUCCESS);
+    ImgFilmType page = 0;
+    long count = 0, list0 = 9, list1 = 9;
+    ASSERT_EQ(IPC_GetImageCountEx(&preview, &film, &page, &count, &list0, &list1), IPC_SUCCESS);
+    EXPECT_EQ(page, 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(list0 + list1, 0);
+    const double want[2] = {8.0, -15.0};
+    const int kind[2] = {0, 1};
+    for (long i = 1; i <= 2; ++i) {
+        IMAGE_DATA_INFO info{};
+        long rotation = -1;
+        ASSERT_EQ(IPC_GetImageInfoEx(DOCUMENT_SOURCE_REFLECTIVE, i, &info, 0, 0, &rotation), IPC_SUCCESS) << i;
+        EXPECT_NEAR(info.Location.dAngle * 180 / kPi, want[i - 1], 0.5) << i;
+        EXPECT_EQ(info.lKind, kind[i - 1]) << i;
+        EXPECT_EQ(rotation, 0) << i;
+    }
+    IMAGE_DATA_INFO beyond{};
+    long rotation = 0;
+    EXPECT_EQ(IPC_GetImageInfoEx(DOCUMENT_SOURCE_REFLECTIVE, 3, &beyond, 0, 0, &rotation), IPC_FAILED);
+    EXPECT_EQ(IPC_Close(), IPC_SUCCESS);
+}
+
+// The 2 mm shrink of a photo refuses a rectangle cut at two image borders
+// (both corner offsets negative); the colour is then judged on the whole
+// rectangle instead of being left as it was behind a code callers take for
+// success.
+TEST(ReflectiveColour, PhotoTheShrinkRefusesIsStillJudged) {
+    Preview p(300, 300, 50);
+    PhotoStyle red;
+    red.base = {200, 30, 30};
+    p.Photo({100, 100, 150, 120, 0}, red);
+    auto d = Detector(p);
+    IMGTYPE_DATA t{};
+    ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS);
+    ASSERT_EQ(t.sIndex, 1);
+    LOCATION_DATA l = d->m_pLocation[1];
+    LOCATION_DATA page{};
+    ASSERT_EQ(d->GetImageLocation(0, &page), IPC_SUCCESS);
+    EXPECT_EQ(page.lWidth + page.lHeight + page.lRectWidth + page.lRectHeight, 0);
+    l.lOffsetX = -3;
+    l.lOffsetY = -3;
+    LOCATION_DATA shrunk = l;
+    const MYMARGINRECT margins{-2.0, -2.0, -2.0, -2.0};
+    MYMARGINRECT effective{};
+    CLocationUtility utility;
+    ASSERT_NE(utility.SetMarginSize(&shrunk, &margins, &effective, 50, 300, 300, true), IPC_SUCCESS);
+    short colour = -1;
+    EXPECT_EQ(d->AnalysisFilmColor(l, &colour, 1), IPC_SUCCESS);
+    EXPECT_EQ(colour, 1);
 }
 
 }  // namespace
