@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CLocationUtility.h"
 #include "IpcExports.h"
@@ -373,6 +375,135 @@ TEST(ReflectiveColour, PhotoTheShrinkRefusesIsStillJudged) {
     short colour = -1;
     EXPECT_EQ(d->AnalysisFilmColor(l, &colour, 1), IPC_SUCCESS);
     EXPECT_EQ(colour, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// One drawing in the three pixel orders, with and without padded rows:
+// the page type, the count and every location come out the same.
+TEST(ReflectivePage, SameResultsInEveryPixelOrder) {
+    auto analyse = [](uint16_t order, long padding, IMGTYPE_DATA &t, std::vector<LOCATION_DATA> &out) {
+        Preview p(425, 583, 50, order, padding);
+        PhotoStyle grey;
+        grey.texture = 40;
+        p.Photo({130, 140, 177, 118, 8}, grey);
+        PhotoStyle red;
+        red.base = {180, 70, 50};
+        red.texture = 40;
+        red.colour = true;
+        p.Photo({280, 400, 118, 177, -15}, red);
+        p.Dust(300, 100, 2);
+        auto d = Detector(p);
+        ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS);
+        for (short i = 0; i <= t.sIndex; ++i) {
+            LOCATION_DATA l{};
+            ASSERT_EQ(d->GetImageLocation(i, &l), IPC_SUCCESS);
+            IMGTYPE_DATA c{};
+            c.sIndex = i;
+            ASSERT_EQ(d->GetImageColor(&c), IPC_SUCCESS);
+            l.lReserved = c.sColorType;
+            out.push_back(l);
+        }
+    };
+    IMGTYPE_DATA first{};
+    std::vector<LOCATION_DATA> reference;
+    analyse(0, 0, first, reference);
+    ASSERT_EQ(first.sIndex, 2);
+    for (uint16_t order : {0, 1, 2})
+        for (long padding : {0L, 7L}) {
+            IMGTYPE_DATA t{};
+            std::vector<LOCATION_DATA> got;
+            analyse(order, padding, t, got);
+            EXPECT_EQ(t.sPageType, first.sPageType) << order << " " << padding;
+            ASSERT_EQ(got.size(), reference.size()) << order << " " << padding;
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(std::memcmp(&got[i], &reference[i], sizeof(LOCATION_DATA)), 0)
+                    << order << " " << padding << " area " << i;
+        }
+}
+
+// The photo colour test proper (the non-sensor path): a grey photo is
+// monochrome, a saturated patch inside makes it colour, and a saturated
+// frame 1 mm wide around a grey photo does not count, since the photo is
+// measured 2 mm inside its rectangle.
+TEST(ReflectiveColour, PhotoMeasuredTwoMillimetresInside) {
+    struct Case {
+        const char *name;
+        bool patch, frame;
+        short colour;
+    };
+    const Case cases[] = {{"grey", false, false, 0}, {"patch", true, false, 1}, {"frame", false, true, 0}};
+    for (const Case &c : cases) {
+        Preview p(400, 400, 50);
+        PhotoStyle grey;
+        grey.texture = 40;
+        p.Photo({200, 200, 200, 160, 6}, grey);
+        if (c.patch) p.FillRot({200, 200, 40, 40, 6}, {200, 30, 30});
+        if (c.frame) p.Frame({200, 200, 200, 160, 6}, 2, {200, 30, 30});
+        auto d = Detector(p);
+        IMGTYPE_DATA t{};
+        ASSERT_EQ(d->GetImageType(&t), IPC_SUCCESS) << c.name;
+        ASSERT_EQ(t.sIndex, 1) << c.name;
+        short colour = -1;
+        EXPECT_EQ(d->AnalysisFilmColor(d->m_pLocation[1], &colour, 1), IPC_SUCCESS) << c.name;
+        EXPECT_EQ(colour, c.colour) << c.name;
+    }
+}
+
+// The outline tools on small hand-drawn windows (0 outline, 255 else).
+TEST(ReflectiveOutline, FillRemoveSmallAreaAndNinths) {
+    // 10 x 10 window with a closed square outline from (2,2) to (7,7): the
+    // outside region (100 - 36 = 64 cells, below 65 %) fills; the inside
+    // (16 cells) stays.
+    std::vector<unsigned char> b(100, 255);
+    for (long i = 2; i <= 7; ++i) b[2 * 10 + i] = b[7 * 10 + i] = b[i * 10 + 2] = b[i * 10 + 7] = 0;
+    EXPECT_EQ(CImgDetect::Fill(b.data(), 255, 0, 0, 0, 10, 10), 1);
+    long inside = 0;
+    for (unsigned char v : b) inside += v == 255;
+    EXPECT_EQ(inside, 16);
+    // An open outline lets the fill reach 84 cells (of 100): refused.
+    std::vector<unsigned char> open(100, 255);
+    for (long i = 2; i <= 7; ++i) open[2 * 10 + i] = open[i * 10 + 2] = 0;
+    EXPECT_EQ(CImgDetect::Fill(open.data(), 255, 0, 0, 0, 10, 10), 0);
+    EXPECT_EQ(open[0], 255);
+
+    // Regions of 255: one of 200 cells and one single cell; 1 % of 200 is
+    // 2, so the single cell goes. A window without any 255 clears nothing.
+    std::vector<unsigned char> r(20 * 12, 0);
+    for (long y = 0; y < 10; ++y)
+        for (long x = 0; x < 20; ++x) r[y * 20 + x] = 255;
+    r[11 * 20 + 5] = 255;
+    EXPECT_EQ(CImgDetect::RemoveSmallArea(r.data(), 20, 12), 1);
+    EXPECT_EQ(r[11 * 20 + 5], 0);
+    EXPECT_EQ(r[0], 255);
+    std::vector<unsigned char> none(30, 0);
+    EXPECT_EQ(CImgDetect::RemoveSmallArea(none.data(), 6, 5), 0);
+
+    // Ninths of a 9 x 9 window and the search toward the inside.
+    EXPECT_EQ(CImgDetect::DecideLocation(9, 9, 0, 0), 1);
+    EXPECT_EQ(CImgDetect::DecideLocation(9, 9, 4, 4), 5);
+    EXPECT_EQ(CImgDetect::DecideLocation(9, 9, 8, 3), 6);
+    EXPECT_EQ(CImgDetect::DecideLocation(9, 9, 3, 8), 8);
+    std::vector<unsigned char> w(81, 255);
+    // Row k of the top-left ninth's search covers columns x .. x + n - k:
+    // (2, 1) lies in row 1 for n = 3, outside for n = 1.
+    w[1 * 9 + 2] = 0;
+    EXPECT_EQ(CImgDetect::CheckAroundPixels(w.data(), 9, 9, 0, 0, 3), 1);
+    EXPECT_EQ(CImgDetect::CheckAroundPixels(w.data(), 9, 9, 0, 0, 1), 0);
+    EXPECT_EQ(CImgDetect::CheckAroundPixels(w.data(), 9, 9, 8, 8, 3), 0);  // bottom-right looks up-left only to (5,5)
+    EXPECT_EQ(CImgDetect::CheckAroundPixels(w.data(), 9, 9, 4, 4, 3), 0);  // the centre never looks
+
+    // Closing along the top: the first row holding a 0 is joined between
+    // its first and last 0.
+    std::vector<unsigned char> t(5 * 6, 255);
+    t[1 * 6 + 1] = t[1 * 6 + 4] = 0;
+    const int top[4] = {1, 0, 0, 0};
+    CImgDetect::ConnectTipEdge(t.data(), 6, 5, top);
+    for (long x = 1; x <= 4; ++x) EXPECT_EQ(t[1 * 6 + x], 0) << x;
+    EXPECT_EQ(t[1 * 6 + 0], 255);
+    EXPECT_EQ(t[1 * 6 + 5], 255);
 }
 
 }  // namespace
