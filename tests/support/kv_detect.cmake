@@ -8,3 +8,7 @@ target_include_directories(kv-detect PRIVATE ${PROJECT_SOURCE_DIR}/dtr ${PROJECT
 target_link_libraries(kv-detect PRIVATE kvtest_preview kvdip_client kvwin
   -Wl,--no-as-needed kvdtr kvdtr2 -Wl,--as-needed)
 target_link_options(kv-detect PRIVATE -Wl,--dynamic-list=${PROJECT_SOURCE_DIR}/service/kvdip.dynlist)
+# The drawn preview holds two photos turned 8 and -15 degrees.
+add_test(NAME kv_detect_drawn_preview COMMAND kv-detect ${CMAKE_CURRENT_BINARY_DIR}/kv-detect-drawn.ppm)
+set_tests_properties(kv_detect_drawn_preview PROPERTIES
+  PASS_REGULAR_EXPRESSION "page type 1 \\(photos\\), 2 area\\(s\\).*turned 8\\.[0-4][0-9] degrees.*turned -1[45]\\.[0-9]+ degrees")
