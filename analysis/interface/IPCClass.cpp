@@ -4,10 +4,9 @@
 //
 // Entry points: see IPCClass.h.
 //
-// The reflective detectors and the document-type checks are later work:
-// until each exists, the call that would run it answers IPC_FAILED (the
-// code of a failed analysis) and says so below; no reflective detector is
-// made yet, so those pointers stay null.
+// The second-generation reflective detector is later work: until it
+// exists, the call that would run it answers IPC_FAILED (the code of a
+// failed analysis) and says so below, and its pointer stays null.
 
 #include "IPCClass.h"
 
@@ -19,11 +18,14 @@
 
 #include "CFAR.h"
 #include "CScanner.h"
+#include "Reflective.h"
 #include "windows.h"
 
 IPCClass *g_pIPCClass = nullptr;
 
 IPCClass::~IPCClass() {
+    // The second-generation detector is never made yet.
+    delete m_pDetect;
     delete m_pFar;
 }
 
@@ -128,10 +130,12 @@ IPCError IPCClass::InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *
         TIP_THRE zones{}, bands{};
         CScanner::Get_TIP_Threshold(&zones, lModel);
         CScanner::Get_TIP_ThresholdOut(&bands, lModel);
-        (void)data;
-        // NOT BUILT YET: the reflective detectors (CImgDetect, and
-        // CImgDetect2 for Upper420Version models) are made here.
-        return IPC_FAILED;
+        if (CScanner::Upper420Version(lModel)) {
+            // NOT BUILT YET: the second-generation detector CImgDetect2.
+            return IPC_FAILED;
+        }
+        m_pDetect = new (std::nothrow) CImgDetect(&data, zones, lModel, option, &bands);
+        return m_pDetect ? IPC_SUCCESS : IPC_NO_MEMORY;
     }
     // The area class divides by the resolution.
     if (preview->lResolution <= 0) return IPC_BAD_PARAMETER;
@@ -157,9 +161,12 @@ uint16_t IPCClass::GetInitAreaClass(double w, double h) {
 IPCError IPCClass::Init(DOCUMENT_SOURCE source, short *filmType, const PREVIEW_DATA &preview) {
     m_Source = source;
     if (source == DOCUMENT_SOURCE_REFLECTIVE) {
-        // NOT BUILT YET: the first-generation reflective detector with its
-        // fixed border zones (top 3.0 mm/0, the others 25.0 mm/160).
-        return IPC_FAILED;
+        DETECT_DATA data = MakeDefaultDetectData(preview, 15);
+        TIP_THRE zones{};
+        zones.top = {3.0, 0, {}};
+        zones.bottom = zones.left = zones.right = {25.0, 160, {}};
+        m_pDetect = new (std::nothrow) CImgDetect(&data, zones);
+        return m_pDetect ? IPC_SUCCESS : IPC_NO_MEMORY;
     }
     if (source != DOCUMENT_SOURCE_NEGATIVE && source != DOCUMENT_SOURCE_POSITIVE) return IPC_BAD_PARAMETER;
     if (!filmType || preview.lResolution <= 0) return IPC_BAD_PARAMETER;
@@ -204,9 +211,25 @@ long IPCClass::GetOptionType(const PREVIEW_DATA &preview) {
 
 IPCError IPCClass::GetImageCount(PREVIEW_DATA *preview, short *filmType, ImgFilmType *pageType, long *count,
                                  long *list0, long *list1) {
-    if (m_pDetect || m_pDetect2) {
-        // NOT BUILT YET: GetImageType / GetMPFInfo of the reflective
-        // detectors. Unreachable until a detector can be made.
+    if (m_pDetect) {
+        if (!pageType || !count || !list0 || !list1) return IPC_BAD_PARAMETER;
+        auto *record = static_cast<IMGTYPE_DATA *>(GlobalAlloc(GHND, sizeof(IMGTYPE_DATA)));
+        if (!record) return IPC_NO_MEMORY;
+        const IPCError e = m_lOption == 2 ? m_pDetect->GetMPFInfo(record) : m_pDetect->GetImageType(record);
+        long found = 1;
+        if (e == IPC_SUCCESS && record->sPageType == 1) found = record->sIndex;
+        const short page = record->sPageType;
+        GlobalFree(record);
+        if (e != IPC_SUCCESS) return e;
+        if (found == 0) return IPC_NOT_FOUND;
+        m_lImageCount = *count = found;
+        m_lList0Count = m_lList1Count = *list0 = *list1 = 0;
+        *pageType = page;
+        return IPC_SUCCESS;
+    }
+    if (m_pDetect2) {
+        // NOT BUILT YET: GetImageType2 / GetMPFInfo and AnalysisImageArea of
+        // the second-generation detector. Unreachable until it can be made.
         return IPC_FAILED;
     }
     if (m_pFar) {
@@ -231,10 +254,30 @@ IPCError IPCClass::GetImageCount(PREVIEW_DATA *preview, short *filmType, ImgFilm
     return IPC_SUCCESS;
 }
 
+// The colour type and the location of reflective area number index.
+static IPCError ReflectiveImageInfo(CImgDetect &detect, long option, long index, IMAGE_DATA_INFO *info) {
+    if (!info) return IPC_BAD_PARAMETER;
+    const long number = option == 2 ? 1 : index;
+    if (number < 0 || number > 32767) return IPC_FAILED;
+    IMGTYPE_DATA colour{};
+    colour.sIndex = static_cast<short>(number);
+    // A colour type that could not be judged is reported as the failure
+    // it is, not as the last one judged.
+    if (IPCError e = detect.GetImageColor(&colour)) return e;
+    info->lKind = colour.sColorType;
+    return detect.GetImageLocation(static_cast<short>(number), &info->Location);
+}
+
 IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info, long *rotation) {
-    if (source == DOCUMENT_SOURCE_REFLECTIVE && (m_pDetect || m_pDetect2)) {
+    if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect) {
         if (index > m_lImageCount) return IPC_FAILED;
-        // NOT BUILT YET: GetImageColor, GetImageLocation, GetImgRotation.
+        const IPCError e = ReflectiveImageInfo(*m_pDetect, m_lOption, index, info);
+        if (e == IPC_SUCCESS && rotation) *rotation = m_pDetect->GetImgRotation();
+        return e;
+    }
+    if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect2) {
+        if (index > m_lImageCount) return IPC_FAILED;
+        // NOT BUILT YET: the read-out of the second-generation detector.
         return IPC_FAILED;
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
@@ -255,8 +298,7 @@ IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA
 IPCError IPCClass::GetImageInfo(DOCUMENT_SOURCE source, long index, IMAGE_DATA_INFO *info) {
     if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect) {
         if (index > m_lImageCount) return IPC_FAILED;
-        // NOT BUILT YET: GetImageColor and GetImageLocation of CImgDetect.
-        return IPC_FAILED;
+        return ReflectiveImageInfo(*m_pDetect, m_lOption, index, info);
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
         if (!info) return IPC_BAD_PARAMETER;
@@ -284,9 +326,10 @@ IPCError IPCClass::GetHolderID(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, un
     return IPC_SUCCESS;
 }
 
-IPCError IPCClass::DoAutoLocation(MYRECT *) {
-    if (m_pDetect || m_pDetect2) {
-        // NOT BUILT YET: the detector's DoAutoLocation.
+IPCError IPCClass::DoAutoLocation(MYRECT *rect) {
+    if (m_pDetect) return m_pDetect->DoAutoLocation(rect);
+    if (m_pDetect2) {
+        // NOT BUILT YET: the second-generation detector's DoAutoLocation.
         return IPC_FAILED;
     }
     return IPC_BAD_PARAMETER;

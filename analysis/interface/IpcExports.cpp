@@ -22,6 +22,7 @@
 #include "IpcExports.h"
 #include "IpcVariants.h"
 #include "MarginTables.h"
+#include "Reflective.h"
 #include "windows.h"
 
 namespace {
@@ -180,24 +181,28 @@ IPCError IPC_GetHolderID(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, unsigned
     });
 }
 
-IPCError IPC_DoAutoLocation2(DETECT_DATA *data, MYRECT *rect, long, DPOSITION *, long, long, long,
-                             unsigned long model) {
+IPCError IPC_DoAutoLocation2(DETECT_DATA *data, MYRECT *rect, long start, DPOSITION *window, long mode, long flag,
+                             long blackMat, unsigned long model) {
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!data || !rect) return IPC_BAD_PARAMETER;
         TIP_THRE zones{}, bands{};
-        [[maybe_unused]] TIP_THRE *outer = PrepareAutoLocationZones(model, &zones, &bands);
-        // NOT BUILT YET: CImgDetect(data, zones, model, mode, outer),
-        // thresholds 200 and 0.01, then DoMPFLocation (mode 2) or
-        // DoAutoPhotoLocation.
-        return IPC_FAILED;
+        TIP_THRE *outer = PrepareAutoLocationZones(model, &zones, &bands);
+        CImgDetect detect(data, zones, static_cast<long>(model), mode, outer);
+        detect.SettwoThreshold(200);
+        detect.SetsatThreshold(0.01);
+        const IPCError e = mode == 2 ? detect.DoMPFLocation(rect, start)
+                                     : detect.DoAutoPhotoLocation(rect, start, window, flag, blackMat);
+        return static_cast<IPCError>(static_cast<int16_t>(e));
     });
 }
 
 IPCError IPC_DoAutoLocationEx(DETECT_DATA *data, TIP_THRE *zones, MYRECT *rect) {
     return Guarded(IPC_NO_MEMORY, [&]() -> IPCError {
         if (!data || !zones || !rect) return IPC_BAD_PARAMETER;
-        // NOT BUILT YET: CImgDetect(data, zones), DoAutoLocation(rect).
-        return IPC_FAILED;
+        CImgDetect detect(data, *zones);
+        detect.SettwoThreshold(200);
+        detect.SetsatThreshold(0.01);
+        return detect.DoAutoLocation(rect);
     });
 }
 
@@ -205,11 +210,14 @@ IPCError IPC_DoAutoLocation(DETECT_DATA *data, MYRECT *rect, TIP_THRE zones) {
     return IPC_DoAutoLocationEx(data, &zones, rect);
 }
 
-IPCError IPC_IsBlackMat(DETECT_DATA *data, long, unsigned long) {
+IPCError IPC_IsBlackMat(DETECT_DATA *data, long start, unsigned long) {
     return Guarded(0, [&]() -> IPCError {
         if (!data) return 0;
-        // NOT BUILT YET: CImgDetect's IsBlackMat; no black mat is reported.
-        return 0;
+        TIP_THRE zones{};
+        CImgDetect detect(data, zones);
+        detect.SettwoThreshold(200);
+        detect.SetsatThreshold(0.01);
+        return static_cast<IPCError>(detect.IsBlackMat(start));
     });
 }
 

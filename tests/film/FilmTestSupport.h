@@ -5,7 +5,7 @@
 
 #include "CFAR.h"
 #include "FilmKit.h"
-#include "TwkqRecords.h"
+#include "AnalysisRecords.h"
 
 inline FILM_DATA FilmDataOf(FilmPreview &p, uint16_t areaClass, bool positive) {
     FILM_DATA f{};

@@ -253,10 +253,10 @@ TEST(AutoLocate, PreviewWithoutResolutionIsRefused) {
     EXPECT_EQ(rec.lResult, -1);
 }
 
-// An auto-location that the analysis cannot answer hands the search area
-// back as the result and reports the failure.
+// An auto-location that finds nothing (a blank white preview) hands the
+// search area back as the result and reports the failure.
 TEST(AutoLocate, FailedLocationAnswersTheSearchArea) {
-    std::vector<uint8_t> pixels(20 * 20 * 3, 128);
+    std::vector<uint8_t> pixels(20 * 20 * 3, 255);
     TWKQ_AUTOLOCATE rec{};
     rec.DetectionData = {pixels.data(), 1, {}, 20, 20, 60, 50};
     rec.dwModelID = 149;

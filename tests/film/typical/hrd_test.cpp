@@ -6,7 +6,7 @@
 
 #include "CFAR.h"
 #include "HrdFileBuilder.h"
-#include "TwkqRecords.h"
+#include "AnalysisRecords.h"
 #include "TypicalFixture.h"
 
 using namespace typical_test;

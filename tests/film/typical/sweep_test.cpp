@@ -12,7 +12,7 @@
 
 #include "CFAR.h"
 #include "GridFixture.h"
-#include "TwkqRecords.h"
+#include "AnalysisRecords.h"
 
 using namespace typical_test;
 

@@ -6,7 +6,7 @@
 
 #include "CFAR.h"
 #include "GridFixture.h"
-#include "TwkqRecords.h"
+#include "AnalysisRecords.h"
 
 namespace typical_test {
 void EraseItem(long category, long sub, long item, long index);
