@@ -25,9 +25,12 @@
 class StripSampler {
 public:
     // Valid() is false for a strip index outside StripList or a preview
-    // without pixels; Offset then answers -1 for every pixel.
+    // without pixels or with a stride, size or pixel layout that does not
+    // describe its buffer; Offset then answers -1 for every pixel.
     StripSampler(const CFAR &far, long strip) {
-        if (!far.m_pStripList || strip < 0 || strip >= far.m_lStripCount || !far.m_pImage) return;
+        if (!far.m_pStripList || strip < 0 || strip >= far.m_lStripCount) return;
+        // Only a preview whose rows hold their pixels is sampled.
+        if (!far.m_pImage || !CFAR::IsUsablePreview(far.m_FilmData, far.m_pImage)) return;
         const LOCATION_DATA &window = far.m_pStripList[strip];
         m_cos = std::cos(window.dAngle);
         m_sin = std::sin(window.dAngle);

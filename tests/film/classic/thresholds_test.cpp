@@ -188,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A local peak at 190 (350 against 50s): 190 - 15.
         LampCase{"colour_local_peak", FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_35MM_STRIP, 200, kN, 0,
                  Plus(Flat(150, 199, 50), {{190, 300}}), 175},
+        // The peak must exceed the mean of five neighbours on each side by
+        // more than 100: 150 against 50s is not enough (walk to 153), 151 is.
+        LampCase{"peak_at_margin", FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_35MM_STRIP, 200, kN, 0,
+                 Plus(Flat(150, 199, 50), {{190, 100}}), 138},
+        LampCase{"peak_past_margin", FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_35MM_STRIP, 200, kN, 0,
+                 Plus(Flat(150, 199, 50), {{190, 101}}), 175},
         // No-film level 0: the peak test reads levels -1 to -5 as empty.
         LampCase{"no_film_level_zero", FILM_KIND_COLOUR_NEGATIVE, IPC_HOLDER_RECOGNISE, 0, kN, 0, {{0, 500}}, -15},
         // Beyond 255: the walk starts at 255; 56 levels of 100 make 5600.
@@ -325,6 +331,31 @@ TEST_P(FilmMarks, PositiveBlocksAlongTheStrip) {
         EXPECT_EQ(MarkAt(marks, 60, 46, 3), c.mark22) << c.frameMax << " " << c.single;
         EXPECT_EQ(MarkAt(marks, 60, 50, 0), 2);
         EXPECT_EQ(MarkAt(marks, 60, 20, 0), kUntouched);
+    }
+}
+
+// Colour negative, 60 x 10 strip, frame maximum 46. Without the upside-left
+// layout the blocks are 0.65 frame maxima (two blocks, 0-30 and 31-59):
+// in the right one the 20 pixels at 180 are 6.9 %, threshold 175, and the
+// level-170 column stays. With it they are 0.8 frame maxima (one block):
+// 20 of 600 is 3.3 %, threshold 170, which marks that column.
+TEST_P(FilmMarks, ColourNegativeUpsideLeftBlocksAreLonger) {
+    for (uint32_t upsideLeft : {0u, 1u}) {
+        TestPreview p(60, 10, 300, GetParam(), 1, GreyPixel(60));
+        p.FillGrey(50, 0, 52, 10, 180);
+        p.FillGrey(53, 0, 54, 10, 170);
+        CFAR far(kNewer, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+        AttachPreview(far, p);
+        far.m_wFilmKind = FILM_KIND_COLOUR_NEGATIVE;
+        far.m_dwUpSideLeftFlag = upsideLeft;
+        far.m_lRefLength3 = 46;
+        SetStrips(far, {Window(0, 0, 60, 10)});
+        std::vector<unsigned char> marks(600, kUntouched);
+        unsigned char *buffer = marks.data();
+        ASSERT_EQ(far.TransTwoValueDataFilm(0, 60, 10, &buffer, 0), FAR_SUCCESS);
+        EXPECT_EQ(MarkAt(marks, 60, 50, 4), 1) << upsideLeft;
+        EXPECT_EQ(MarkAt(marks, 60, 53, 4), upsideLeft ? 1 : kUntouched) << upsideLeft;
+        EXPECT_EQ(MarkAt(marks, 60, 10, 4), kUntouched) << upsideLeft;
     }
 }
 
