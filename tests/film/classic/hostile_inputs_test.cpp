@@ -100,6 +100,42 @@ TEST(HostileInputs, StripStagesOnEveryWindowOrderAndSize) {
     }
 }
 
+// A very long strip over a short preview: most of it lies outside, and the
+// skew search runs its full range of shifts.
+TEST(HostileInputs, VeryLongStrip) {
+    for (uint16_t order : {0, 1, 2}) {
+        ExactPreview preview(100, 2, order, 1);
+        for (FilmKind kind : {1, 2, 3}) {
+            CFAR far(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+            preview.Attach(far, 2);
+            far.m_wFilmKind = kind;
+            far.m_lRefLength3 = 400;
+            far.SetFrameSepSize();
+            SetStrips(far, {Window(-50, 0, 20000, 2)});
+            std::vector<unsigned char> marks(40000, 0);
+            unsigned char *buffer = marks.data();
+            std::vector<long> l0(20000), l1(20000), l2(20000);
+            long *lists[3] = {l0.data(), l1.data(), l2.data()};
+            EXPECT_EQ(far.TransTwoValueDataFilm(0, 20000, 2, &buffer, 0), FAR_SUCCESS);
+            EXPECT_EQ(far.TransTwoValueDataMono(0, 20000, 2, &buffer), FAR_SUCCESS);
+            far.MakeProjectionListFilm(0, 20000, 2, lists, buffer);
+            far.MakeProjectionListMonoNega(0, 20000, 2, lists, buffer);
+            // Columns from 150 on sample no pixel and stay unmarked.
+            for (long x = 150; x < 20000; ++x) ASSERT_EQ(marks[static_cast<size_t>(x)], 0) << x;
+            // Ten rows across: the search tries all 2 x 1398 + 1 shifts. One
+            // mark in each band, 40 columns apart: a shift of 40 over
+            // bands 4 rows apart is far beyond 5 degrees.
+            SetStrips(far, {Window(-50, 0, 20000, 10)});
+            std::vector<unsigned char> tall(200000, 0);
+            tall[1 * 20000 + 5000] = 1;
+            tall[5 * 20000 + 4960] = 1;
+            double angle = 1.0;
+            EXPECT_EQ(far.FindSkewAngleFilm(0, tall.data(), &angle), FAR_SUCCESS);
+            EXPECT_EQ(angle, 0.0);
+        }
+    }
+}
+
 TEST(HostileInputs, StripIndexOutsideTheListIsRefused) {
     ExactPreview preview(9, 5, 0, 1);
     CFAR far(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
@@ -154,7 +190,7 @@ TEST(HostileInputs, ThresholdRulesAtTheirLimits) {
 
 TEST(HostileInputs, ClassicEntryOnTinyAndOddPreviews) {
     for (uint16_t order : {0, 1, 2})
-        for (auto [w, h] : {std::pair{0L, 0L}, {1L, 1L}, {5L, 700L}, {700L, 5L}, {31L, 29L}})
+        for (auto [w, h] : {std::pair{0L, 0L}, {1L, 1L}, {5L, 700L}, {700L, 5L}, {31L, 29L}, {2L, 40000L}})
             for (long dpi : {99L, 100L, 600L, 32767L})
                 for (uint16_t tpuClass : {0, 1, 2, 3, 4, 7})
                     for (IPC_HolderId holder : {IPC_HOLDER_RECOGNISE, IPC_HOLDER_35MM_STRIP, IPC_HOLDER_120_FILM})
