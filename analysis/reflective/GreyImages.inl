@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "CScanner.h"
+#include "ModelValues.h"
 #include "Reflective.h"
 #include "ReflectiveDetail.h"
 
@@ -213,16 +214,14 @@ typename CImgDetectBase<D>::ZoneLimits CImgDetectBase<D>::MakeZoneLimits(const D
         z.lEraseThreshold = erase.lThreshold;
         return z;
     }
-    // A search window: the preview shows the window only, and one band of
-    // the model's left outer width stands for all four.
-    TIP_THRE bands;
-    for (TIP_SET *b : {&bands.top, &bands.bottom, &bands.left, &bands.right}) {
-        b->dDistance = 3.0;
-        b->byThreshold = 0;
-    }
-    CScanner::Get_TIP_ThresholdOut(&bands, m_lModel);
-    const double band = static_cast<double>(mmtoPixel(bands.left.dDistance, dpi));
-    for (int i = 0; i < 4; ++i) z.byBand[i] = bands.left.byThreshold;
+    // A search window: the preview shows the window only. Where the model
+    // has window bands of its own, one band of the model's left outer width
+    // stands for all four; otherwise each band ends with its side's zone
+    // and keeps the detector's own band threshold.
+    TIP_SET outer{};
+    const bool oneBand = ModelWindowOuterBand(m_lModel, &outer);
+    const double band = static_cast<double>(mmtoPixel(outer.dDistance, dpi));
+    for (int i = 0; i < 4; ++i) z.byBand[i] = oneBand ? outer.byThreshold : m_TipZoneOut[i].byThreshold;
     const DPOSITION &W = *window;
     const double hh = static_cast<double>(h);
     if (orientation == 1) {
@@ -247,6 +246,12 @@ typename CImgDetectBase<D>::ZoneLimits CImgDetectBase<D>::MakeZoneLimits(const D
     z.lEraseLeft = TruncLong((erase.dLeft - W.dLeft) * a);
     z.lEraseRight = TruncLong((erase.dRight - W.dLeft) * a);
     z.lEraseThreshold = erase.lAreaThreshold;
+    if (!oneBand) {
+        z.lTopBandEnd = z.lTopZoneEnd;
+        z.lBottomBandStart = z.lBottomZoneStart;
+        z.lLeftBandEnd = z.lLeftZoneEnd;
+        z.lRightBandStart = z.lRightZoneStart;
+    }
     return z;
 }
 
