@@ -70,7 +70,9 @@ TEST(Driver, ReferenceLengthsAndBlockSide) {
     };
     for (const Case &c : cases) {
         FilmPreview p(200, c.height, c.dpi, kOrderBGR, 1);
-        CFAR far(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+        // The slide-mount analysis keeps the driver's block side; the strip
+        // path sets its own.
+        CFAR far(149, IPC_HOLDER_SLIDE_MOUNT, IPC_FILMSIZE_NONE, 0);
         short kind = FILM_KIND_COLOUR_NEGATIVE;
         far.DoFAR(FilmDataOf(p, 2, false), p.pixels(), &kind);
         EXPECT_EQ(far.m_lRefLength1, c.ref1) << c.dpi;
