@@ -122,7 +122,8 @@ FAR_RESULT CFAR::SizeCheckAndConvert2Data(WIN_INFO *w, MYRECT *r, long frames, l
 
     long j = 0;
     for (long k = 0; k < strips; ++k) {
-        const LOCATION_DATA &window = m_pStripList[w[k].lStripIndex < 0 ? 0 : w[k].lStripIndex];
+        if (w[k].sFrameCount == 0) continue;
+        const LOCATION_DATA &window = m_pStripList[w[k].lStripIndex];
         for (long f = 0; f < w[k].sFrameCount; ++f, ++j) {
             MYRECT &frame = r[j];
             if (frame.lBottom <= frame.lTop) {

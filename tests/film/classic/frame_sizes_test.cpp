@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {32.64, 35.28, 38.0, 0.96, 1.96, 3.0}, 136, 268},
         SepCase{"mat5_size0_older", kOlder, IPC_FILMSIZE_NONE, IPC_HOLDER_35MM_STRIP, 5,
                 {31.68, 34.888, 38.0, 0.96, 1.764, 3.0}, 136, 268},
+        SepCase{"mat5_size2_holder2", kNewer, IPC_FILMSIZE_120_2, IPC_HOLDER_35MM_STRIP, 5,
+                {50.88, 53.9, 58.0, 0.96, 1.764, 10.0}, 136, 268},
         // Holder 3 first (181), then mat type 5: trunc(181 x 0.96 + 0.5) = 174.
         SepCase{"mat5_size1_holder3", kOlder, IPC_FILMSIZE_120_1, IPC_HOLDER_120_FILM, 5,
                 {36.96, 39.69, 43.5, 0.96, 1.764, 10.0}, 174, 343},
