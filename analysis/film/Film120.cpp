@@ -105,7 +105,9 @@ FAR_RESULT CFAR::AnalysBrownieHL() {
         const long W = m_dwOrientationFlag ? window.lRectHeight : window.lRectWidth;
         const long H = m_dwOrientationFlag ? window.lRectWidth : window.lRectHeight;
         long area = 0;
-        if (W < 1 || H < 1 || __builtin_mul_overflow(W, H, &area) || area > static_cast<long>(UINT32_MAX)) continue;
+        if (W < 1 || H < 1) continue;  // no strip image
+        // An image beyond 32 bits is refused like any failed allocation.
+        if (__builtin_mul_overflow(W, H, &area) || area > static_cast<long>(UINT32_MAX)) return finish(FAR_NO_MEMORY);
         marks = static_cast<unsigned char *>(GlobalAlloc(GHND, static_cast<SIZE_T>(area)));
         if (!marks) return finish(FAR_NO_MEMORY);
         // A portrait strip is one block for the threshold; a landscape one

@@ -185,7 +185,8 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
         const long W = m_dwOrientationFlag ? window.lRectHeight : window.lRectWidth;
         const long H = m_dwOrientationFlag ? window.lRectWidth : window.lRectHeight;
         long area = 0;
-        if (W < 1 || H < 1 || __builtin_mul_overflow(W, H, &area)) continue;  // no strip image
+        if (W < 1 || H < 1) continue;  // no strip image
+        if (__builtin_mul_overflow(W, H, &area)) return finish(FAR_NO_MEMORY);
         work.marks = static_cast<unsigned char *>(WorkImage(area, 1));
         if (!work.marks) return finish(FAR_NO_MEMORY);
 
@@ -215,7 +216,8 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
         const long offsetY = theta < 0 ? -Truncate(w * s + 0.5) : 0;
         const long offsetX = theta > 0 ? -Truncate(h * s + 0.5) : 0;
         long turnedArea = 0;
-        if (Wt < 1 || Ht < 1 || __builtin_mul_overflow(Wt, Ht, &turnedArea)) continue;
+        if (Wt < 1 || Ht < 1) continue;
+        if (__builtin_mul_overflow(Wt, Ht, &turnedArea)) return finish(FAR_NO_MEMORY);
         work.turned = static_cast<unsigned char *>(WorkImage(turnedArea, 1));
         if (!work.turned) return finish(FAR_NO_MEMORY);
         if (theta == 0.0) {

@@ -143,6 +143,31 @@ TEST_F(ScriptedTest, FilmCodeDropsFramesAboveTheLine) {
     }
 }
 
+// Two strips, the line between them: every frame of the upper strip is
+// dropped, and the frames of the lower one come out where they were drawn,
+// sized on their own strip alone.
+TEST_F(ScriptedTest, StripWhoseFramesAreAllDroppedLeavesNothingBehind) {
+    ScriptParameter(1, 1, 1000, 0, 1);
+    ScriptParameter(1, 1, 1001, 0, 30, true);
+    ScriptParameter(3, 4, 3101, 0, 0);
+    const long dpi = 150;
+    FilmPreview p(1300, 600, dpi, kOrderBGR, 2);
+    const double frame = film_px(36, dpi), gap = film_px(2, dpi);
+    const StripLayout upper = StripLayout::Regular(60, 30, film_px(35, dpi), 5, frame, gap);
+    const StripLayout lower = StripLayout::Regular(60, 330, film_px(35, dpi), 5, frame, gap);
+    DrawStrip(p, upper, kColourNegative, Rgb{90, 55, 30});
+    DrawStrip(p, lower, kColourNegative, Rgb{90, 55, 30});
+    for (uint16_t area : {0, 2}) {
+        SCOPED_TRACE(area);
+        CFAR far(48, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+        FILM_DATA data = FilmDataOf(p, area, false);
+        short kind = FILM_KIND_COLOUR_NEGATIVE;
+        ASSERT_EQ(far.DoFAR(data, p.pixels(), &kind), FAR_SUCCESS);
+        EXPECT_EQ(far.m_lStripCount, 2);
+        ExpectFramesNear(far.GetLocationDataPointer(0), far.GetImageNumber(0), DrawnFrames(lower), 2.0);
+    }
+}
+
 TEST_F(ScriptedTest, FilmCodeKeepsEveryFrameWithoutALine) {
     CFAR far(48, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
     far.m_FilmData.lResolution = kDpi;

@@ -138,6 +138,22 @@ TEST(GapSweep, HolderSkewOnDegenerateReducedImages) {
             }
 }
 
+// A strip image beyond 32 bits cannot be allocated: both frame analyses
+// report it as out of memory, not as success with nothing found.
+TEST(GapSweep, StripImagesTooLargeToAllocateAreOutOfMemory) {
+    FilmPreview p = Exact(40, 40, kOrderRGB, 150);
+    for (IPC_HolderId holder : {IPC_HOLDER_35MM_STRIP, IPC_HOLDER_120_FILM}) {
+        CFAR far(149, holder, IPC_FILMSIZE_120_1, 0);
+        Attach(far, p, 0);
+        far.m_wFilmKind = FILM_KIND_COLOUR_NEGATIVE;
+        SetWindows(far, {Window(0, 0, 70000, 70000)});
+        EXPECT_EQ(far.AnalysPhotoPosition(), FAR_NO_MEMORY);
+        SetWindows(far, {Window(0, 0, 70000, 70000)});
+        EXPECT_EQ(far.AnalysBrownieHL(), FAR_NO_MEMORY);
+        EXPECT_EQ(far.GetImageNumber(0), 0);
+    }
+}
+
 class GapSweepSteps : public GapFixture {};
 
 TEST_F(GapSweepSteps, FilmRangesThatPointAnywhere) {
