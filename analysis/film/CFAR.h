@@ -19,7 +19,8 @@
 //   built its entry points answer their failure code (FarNotBuilt.cpp).
 //
 // CTypicalStandard (holder from printed marks) is a class of its own; CFAR
-// only hands over to it in DoTypicalFAR and GetBrownieHolderID2.
+// only hands over to it in DoTypicalFAR and GetBrownieHolderID2
+// (TypicalNotBuilt.cpp until it exists).
 #ifndef KV_ANALYSIS_FILM_CFAR_H
 #define KV_ANALYSIS_FILM_CFAR_H
 

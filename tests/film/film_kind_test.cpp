@@ -86,6 +86,30 @@ TEST(FilmKind, TexturedFilmIsJudgedLikeItsUniformColour) {
     }
 }
 
+TEST(FilmKind, StripsWithFramesAreJudgedByTheirFilm) {
+    // Frames and gaps mix base and picture in the blocks across their
+    // edges; the mixtures keep the film's character: orange (red far above
+    // blue, on other levels) or neutral (red and blue histograms alike).
+    struct Case {
+        Rgb base, picture;
+        FilmKind kind;
+    } const cases[] = {
+        {kColourNegative, {120, 70, 40}, FILM_KIND_COLOUR_NEGATIVE},
+        {{40, 40, 40}, {160, 160, 160}, FILM_KIND_POSITIVE},
+    };
+    for (const Case &c : cases) {
+        for (uint16_t order : kAllOrders) {
+            FilmPreview p(600, 300, 100, order, 1);
+            draw_strip(p, 20, 40, 580, 180, c.base, c.picture, 141, 7);
+            FILM_DATA film = FilmDataOf(p, 2, true);
+            CFAR far(0, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, 0);
+            short kind = -1;
+            ASSERT_EQ(far.DecideFilmType(&film, p.pixels(), &kind), FAR_SUCCESS);
+            EXPECT_EQ(kind, c.kind) << "order " << order;
+        }
+    }
+}
+
 TEST(FilmKind, SmallestFilmAreaIs28Blocks) {
     struct Case {
         long width, height;  // pixels, multiples of the 10-pixel block

@@ -85,7 +85,7 @@ TEST(FilmResults, FrameOrderByModelFilmCodeAndOrderByte) {
         {48, 10, 0, true},   {48, 11, 1, false}, {48, 12, 0, true}, {48, -1, 1, false},
         {65, 10, 1, true},   {65, 11, 0, false}, {82, 12, 1, true}, {82, 11, 1, false},
         // Every other model follows the order byte.
-        {149, 10, 0, false}, {149, 12, 0, false}, {149, -1, 1, true}, {100, 11, 1, true},
+        {149, 10, 0, false}, {149, 12, 0, false}, {149, -1, 1, true}, {100, 11, 1, true}, {149, -1, 255, true},
     };
     for (const Case &c : cases) {
         SetOrderByte(4, c.orderByte);
