@@ -178,6 +178,25 @@ TEST_P(ProjectionLists, HueMarksAndHueList) {
     EXPECT_EQ(list, (std::vector<long>{0, 0, 8, 8, 8, 8, 8, 8}));
 }
 
+// Hue-range lists: pure red (hue pi) lies inside both ranges of the table
+// of two; cyan-blue (0.32) inside neither, but a blue pixel whose right
+// neighbour is red (truncated hue 3) counts. The last column has no
+// neighbours to look at; any other table size counts nothing.
+TEST_P(ProjectionLists, HueRangeLists) {
+    TestPreview p(4, 10, 300, GetParam(), 2, Rgb{255, 0, 0});
+    p.Fill(0, 0, 2, 10, Rgb{0, 128, 255});
+    CFAR far(kOlder, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+    AttachPreview(far, p);
+    SetStrips(far, {Window(0, 0, 4, 10)});
+    Lists lists(4);
+    far.MakeProjectionListHSV(0, 4, 10, lists.get(), 2);
+    EXPECT_EQ(lists.data[0], (std::vector<long>{0, 8, 8, 8}));
+    EXPECT_EQ(lists.data[1], (std::vector<long>{0, 8, 8, 8}));
+    Lists other(4);
+    far.MakeProjectionListHSV(0, 4, 10, other.get(), 1);
+    EXPECT_EQ(other.data[0], (std::vector<long>{0, 0, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelOrders, ProjectionLists, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<uint16_t> &info) {
                              return std::string(info.param == 0 ? "RGB" : info.param == 1 ? "BGR" : "XRGB");

@@ -133,3 +133,39 @@ TEST(NegaLampItem, WiderOffsetOfTheLampRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parameter items at their limits, as bytes and as longs: every stage that
+// reads them answers a defined code and keeps inside its buffers.
+TEST(ScriptedLimits, ItemsAtTheirLimitsKeepEveryStageDefined) {
+    for (long value : {0L, 1L, 255L, 256L, -1L, INT64_MIN, INT64_MAX})
+        for (bool asLong : {false, true}) {
+            ClearParameters();
+            ScriptParameter(3, 4, 3101, 0, value, asLong);
+            ScriptParameter(1, 4, 4002, 0, value, asLong);
+            ScriptParameter(1, 4, 4003, 0, value, asLong);
+            TestPreview preview(120, 90, 300, 2, 3, GreyPixel(6));
+            preview.FillGrey(20, 10, 100, 40, 150);
+            for (FilmKind kind : {1, 2, 3}) {
+                CFAR far(kNewer, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+                AttachPreview(far, preview, 3);
+                far.m_wFilmKind = kind;
+                far.m_sReductionStep = 10;
+                const FAR_RESULT r = far.AnalysFilmArea();
+                EXPECT_TRUE(r == FAR_SUCCESS || r == FAR_NOT_FOUND) << r;
+                EXPECT_LE(far.m_dwOrientationFlag, 1u);
+                SetStrips(far, {Window(0, 0, 120, 90)});
+                far.SetFrameSepSize();
+                std::vector<long> l0(120), l1(120), l2(120);
+                long *lists[3] = {l0.data(), l1.data(), l2.data()};
+                std::vector<unsigned char> marks(120 * 90, 0);
+                far.MakeProjectionListFilm(0, 120, 90, lists, marks.data());
+                std::vector<long> h(256, 40);
+                far.SetBestThresholdNegaLamp(h.data(), 10240, 0);
+                for (unsigned char m : marks) ASSERT_LE(m, 2);
+            }
+        }
+}
+
+}  // namespace
