@@ -240,8 +240,10 @@ FAR_RESULT CFAR::CorrectSlitWide(int strip, SLIT_DATA *R, long W, long H) {
         if (E[k] + gs - S[k] < limit && E[k + 1] + span - S[k + 1] - ge < limit) {
             E[k] = a + gs;
             S[k + 1] = a + ge;
-            R->plWidth[k] = E[k] - S[k];
-            R->plWidth[k + 1] = E[k + 1] - S[k + 1];
+            if (R->plWidth) {
+                R->plWidth[k] = E[k] - S[k];
+                R->plWidth[k + 1] = E[k + 1] - S[k + 1];
+            }
         }
     }
     return FAR_SUCCESS;
