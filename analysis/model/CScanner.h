@@ -8,8 +8,8 @@
 // alike. The members marked (file) and FuncFilmHolderSkew are variant
 // functions: libkvdtr2 links dtr/variants/ScannerFileValues.cpp (the loaded
 // hardware data, with built-in fallbacks after a failed load); libkvdtr
-// links dtr1/variants/ScannerBuiltIn.cpp instead. Both take the fallback
-// values from ScannerFallbacks.h.
+// links its per-model forms, dtr1/variants/ScannerModelValues.cpp, instead.
+// The values both share sit in ScannerFallbacks.h.
 #ifndef KV_ANALYSIS_MODEL_CSCANNER_H
 #define KV_ANALYSIS_MODEL_CSCANNER_H
 

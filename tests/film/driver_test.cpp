@@ -1,7 +1,6 @@
 // The driver: the film kind it takes, the previews it refuses, the
 // reference lengths and block side it sets, and what the classic path does
-// per holder before the frame analyses (which are not built and find no
-// frame).
+// per holder before the frame analyses (on previews that hold no frame).
 
 #include <gtest/gtest.h>
 
@@ -28,13 +27,13 @@ TEST(Driver, FilmKindGivenOrKept) {
     CFAR again(149, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
     ASSERT_EQ(again.DecideFilmType(&film, p.pixels(), nullptr), FAR_SUCCESS);
     short keep = -1;
-    EXPECT_EQ(again.DoFAR(film, p.pixels(), &keep), FAR_NO_SUCH_RESULT);  // no frame path yet
+    EXPECT_EQ(again.DoFAR(film, p.pixels(), &keep), FAR_NOT_FOUND);  // a film patch without pictures
     EXPECT_EQ(keep, -1);
     EXPECT_EQ(again.m_wFilmKind, FILM_KIND_COLOUR_NEGATIVE);
     EXPECT_NE(again.m_pLevelImage, nullptr);  // the hole search ran
 
     short given = FILM_KIND_MONO_NEGATIVE;
-    EXPECT_EQ(again.DoFAR(film, p.pixels(), &given), FAR_NO_SUCH_RESULT);
+    EXPECT_EQ(again.DoFAR(film, p.pixels(), &given), FAR_NOT_FOUND);
     EXPECT_EQ(again.m_wFilmKind, FILM_KIND_MONO_NEGATIVE);
     EXPECT_EQ(again.DoFAR(film, p.pixels(), nullptr), FAR_BAD_PARAMETER);
 }
@@ -43,15 +42,15 @@ TEST(Driver, PreviewsBelow100dpiHaveNoBlocksAndAreRefused) {
     // A tenth of an inch is 0 blocks of 10 below 100 dpi.
     struct Case {
         long dpi;
-        FAR_RESULT result;
-    } const cases[] = {{50, FAR_BAD_PARAMETER}, {99, FAR_BAD_PARAMETER}, {100, FAR_NO_SUCH_RESULT}};
+        bool refused;
+    } const cases[] = {{50, true}, {99, true}, {100, false}};
     for (const Case &c : cases) {
         for (IPC_HolderId holder : {IPC_HOLDER_RECOGNISE, IPC_HOLDER_35MM_STRIP, IPC_HOLDER_SLIDE_MOUNT}) {
             FilmPreview p(300, 600, c.dpi, kOrderRGB, 0);
             draw_patch(p, 40, 40, 240, 560, kPositive);
             CFAR far(149, holder, IPC_FILMSIZE_NONE, 0);
             short kind = FILM_KIND_POSITIVE;
-            EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), c.result)
+            EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind) == FAR_BAD_PARAMETER, c.refused)
                 << c.dpi << " dpi, holder " << holder;
         }
     }
@@ -70,8 +69,8 @@ TEST(Driver, ReferenceLengthsAndBlockSide) {
     };
     for (const Case &c : cases) {
         FilmPreview p(200, c.height, c.dpi, kOrderBGR, 1);
-        // The strip holder's own analysis sets its reduction and level
-        // afresh; the 4x5-inch holder's keeps the driver's.
+        // The 4x5-inch holder's analysis keeps the driver's block side and
+        // level; the strip path sets its own.
         CFAR far(149, IPC_HOLDER_4X5_INCH, IPC_FILMSIZE_NONE, 0);
         short kind = FILM_KIND_COLOUR_NEGATIVE;
         far.DoFAR(FilmDataOf(p, 2, false), p.pixels(), &kind);
@@ -100,9 +99,9 @@ TEST(Driver, MountFlagByHolder) {
         CFAR far(149, c.holder, IPC_FILMSIZE_NONE, 0);
         far.m_dwMountFlag = c.before;
         short kind = FILM_KIND_POSITIVE;
-        // The frame analyses are not built: no holder yields a frame yet,
-        // and a failed analysis leaves the kind alone.
-        EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), FAR_NO_SUCH_RESULT);
+        // An empty holder yields no frame, and a failed analysis leaves the
+        // kind alone.
+        EXPECT_NE(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), FAR_SUCCESS);
         EXPECT_EQ(far.m_dwMountFlag, c.after) << "holder " << c.holder;
         EXPECT_EQ(kind, FILM_KIND_POSITIVE);
     }

@@ -125,11 +125,11 @@ TEST(FilmExports, FilmPreviewSession) {
             << l.name;
         EXPECT_EQ(filmType, FILM_KIND_COLOUR_NEGATIVE) << l.name;
 
-        // The frame analyses are not built: the count reports the failed
-        // analysis, with no frames and the page type of film.
+        // A film patch without pictures holds no frame: the count reports
+        // nothing found, with no frames and the page type of film.
         ImgFilmType pageType = 0;
         long count = 7, list0 = 7, list1 = 7;
-        EXPECT_EQ(l.count(&preview, &filmType, &pageType, &count, &list0, &list1), IPC_FAILED) << l.name;
+        EXPECT_EQ(l.count(&preview, &filmType, &pageType, &count, &list0, &list1), IPC_NOT_FOUND) << l.name;
         EXPECT_EQ(pageType, 1);
         EXPECT_EQ(count, 0);
         EXPECT_EQ(list0, 0);

@@ -156,8 +156,7 @@ TEST_F(ClassicPath, LevelThresholdFromTheDarkPeak) {
     for (const Case &c : {Case{kNewer, FILM_KIND_COLOUR_NEGATIVE, 41}, Case{kNewer, FILM_KIND_POSITIVE, 26},
                           Case{kNewer, FILM_KIND_MONO_NEGATIVE, 25}, Case{kOlder, FILM_KIND_MONO_NEGATIVE, 41}}) {
         CFAR far(c.model, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
-        // The film-strip search is not built yet: it answers "no frame".
-        EXPECT_EQ(Run(far, c.kind, 0), FAR_NO_SUCH_RESULT);
+        Run(far, c.kind, 0);
         EXPECT_EQ(far.m_sLevelThreshold, c.level) << c.model << " kind " << c.kind;
     }
 }
@@ -181,7 +180,9 @@ TEST_F(ClassicPath, ReductionStepAndBinaryReducedImage) {
         int16_t step, columns, rows;
     };
     for (const Case &c : {Case{0, 18, 11, 5}, Case{1, 18, 11, 5}, Case{2, 6, 33, 16}, Case{4, 6, 33, 16}}) {
-        CFAR far(kNewer, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
+        // The 120-film holder keeps the reduced image; the strip search of
+        // the other holders releases it.
+        CFAR far(kNewer, IPC_HOLDER_120_FILM, IPC_FILMSIZE_NONE, 0);
         Run(far, FILM_KIND_COLOUR_NEGATIVE, c.tpuClass);
         EXPECT_EQ(far.m_sReductionStep, c.step) << c.tpuClass;
         ASSERT_EQ(far.m_sReducedWidth, c.columns);
@@ -217,7 +218,7 @@ TEST_F(ClassicPath, OrientationFromTheParameterStore) {
     ASSERT_TRUE(store.SetScannerInfo(&along, 3, 4, 0, 3101));
     for (IPC_HolderId holder : {IPC_HOLDER_35MM_STRIP, IPC_HOLDER_120_FILM}) {
         CFAR far(kNewer, holder, IPC_FILMSIZE_120_1, 0);
-        EXPECT_EQ(Run(far, FILM_KIND_POSITIVE, 1), FAR_NO_SUCH_RESULT);
+        Run(far, FILM_KIND_POSITIVE, 1);
         EXPECT_EQ(far.m_dwOrientationFlag, 1u) << holder;
     }
 }

@@ -35,7 +35,7 @@ TEST_F(VerticalStrips, AbsentOrientationItemIsDecidedFromTheImage) {
     // 20 x 20 blocks of 18 pixels: strip columns 3-5 and 11-13 vary the
     // columns, the rows not at all: frames run along y.
     CFAR far(kOlder, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
-    EXPECT_EQ(Run(far, 1), FAR_NO_SUCH_RESULT);  // the strip search is not built yet
+    EXPECT_EQ(Run(far, 1), FAR_NOT_FOUND);  // strips of film base without pictures
     EXPECT_EQ(far.m_dwOrientationFlag, 1u);
     CFAR large(kOlder, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_NONE, 0);
     Run(large, 0);
@@ -152,7 +152,8 @@ TEST(ScriptedLimits, ItemsAtTheirLimitsKeepEveryStageDefined) {
                 AttachPreview(far, preview, 3);
                 far.m_wFilmKind = kind;
                 far.m_sReductionStep = 10;
-                EXPECT_EQ(far.AnalysFilmArea(), FAR_NO_SUCH_RESULT);
+                const FAR_RESULT r = far.AnalysFilmArea();
+                EXPECT_TRUE(r == FAR_SUCCESS || r == FAR_NOT_FOUND) << r;
                 EXPECT_LE(far.m_dwOrientationFlag, 1u);
                 SetStrips(far, {Window(0, 0, 120, 90)});
                 far.SetFrameSepSize();
