@@ -41,17 +41,22 @@ TEST(Driver, FilmKindGivenOrKept) {
 
 TEST(Driver, PreviewsBelow100dpiHaveNoBlocksAndAreRefused) {
     // A tenth of an inch is 0 blocks of 10 below 100 dpi.
+    // At 100 dpi the analyses run: the frame path finds no frame (it is not
+    // built), the mount path answers.
     struct Case {
         long dpi;
-        FAR_RESULT result;
-    } const cases[] = {{50, FAR_BAD_PARAMETER}, {99, FAR_BAD_PARAMETER}, {100, FAR_NO_SUCH_RESULT}};
+        FAR_RESULT strips, mounts;
+    } const cases[] = {{50, FAR_BAD_PARAMETER, FAR_BAD_PARAMETER},
+                       {99, FAR_BAD_PARAMETER, FAR_BAD_PARAMETER},
+                       {100, FAR_NO_SUCH_RESULT, FAR_SUCCESS}};
     for (const Case &c : cases) {
         for (IPC_HolderId holder : {IPC_HOLDER_RECOGNISE, IPC_HOLDER_35MM_STRIP, IPC_HOLDER_SLIDE_MOUNT}) {
             FilmPreview p(300, 600, c.dpi, kOrderRGB, 0);
             draw_patch(p, 40, 40, 240, 560, kPositive);
             CFAR far(149, holder, IPC_FILMSIZE_NONE, 0);
             short kind = FILM_KIND_POSITIVE;
-            EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), c.result)
+            EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind),
+                      holder == IPC_HOLDER_SLIDE_MOUNT ? c.mounts : c.strips)
                 << c.dpi << " dpi, holder " << holder;
         }
     }
@@ -82,27 +87,32 @@ TEST(Driver, ReferenceLengthsAndBlockSide) {
 }
 
 TEST(Driver, MountFlagByHolder) {
+    // A dark preview: the slide-mount path finds its windows and answers
+    // success with kind 4. Before any hardware data the no-film threshold is
+    // 0, so every 4x5-inch window counts as bare lamp: nothing found. The
+    // frame analyses of the other holders are not built and find
+    // no frame; a failed analysis leaves the kind alone.
     struct Case {
         IPC_HolderId holder;
         uint32_t before, after;
+        FAR_RESULT result;
+        short kind;
     } const cases[] = {
-        {IPC_HOLDER_SLIDE_MOUNT, 0, 1},
-        {IPC_HOLDER_4X5_INCH, 1, 0},
-        {IPC_HOLDER_35MM_STRIP, 1, 0},
-        {IPC_HOLDER_120_FILM, 1, 0},
-        {IPC_HOLDER_REFLECTIVE, 1, 1},      // stays
-        {static_cast<IPC_HolderId>(9), 1, 1},  // a holder beyond the known ones
+        {IPC_HOLDER_SLIDE_MOUNT, 0, 1, FAR_SUCCESS, FILM_KIND_POSITIVE_MOUNTED},
+        {IPC_HOLDER_4X5_INCH, 1, 0, FAR_NOT_FOUND, FILM_KIND_POSITIVE},
+        {IPC_HOLDER_35MM_STRIP, 1, 0, FAR_NO_SUCH_RESULT, FILM_KIND_POSITIVE},
+        {IPC_HOLDER_120_FILM, 1, 0, FAR_NO_SUCH_RESULT, FILM_KIND_POSITIVE},
+        {IPC_HOLDER_REFLECTIVE, 1, 1, FAR_NO_SUCH_RESULT, FILM_KIND_POSITIVE},      // stays
+        {static_cast<IPC_HolderId>(9), 1, 1, FAR_NO_SUCH_RESULT, FILM_KIND_POSITIVE},  // a holder beyond the known ones
     };
     for (const Case &c : cases) {
         FilmPreview p(200, 600, 100, kOrderRGB, 0);
         CFAR far(149, c.holder, IPC_FILMSIZE_NONE, 0);
         far.m_dwMountFlag = c.before;
         short kind = FILM_KIND_POSITIVE;
-        // The frame analyses are not built: no holder yields a frame yet,
-        // and a failed analysis leaves the kind alone.
-        EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), FAR_NO_SUCH_RESULT);
+        EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), c.result) << "holder " << c.holder;
         EXPECT_EQ(far.m_dwMountFlag, c.after) << "holder " << c.holder;
-        EXPECT_EQ(kind, FILM_KIND_POSITIVE);
+        EXPECT_EQ(kind, c.kind) << "holder " << c.holder;
     }
 }
 

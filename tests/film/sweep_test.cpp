@@ -56,12 +56,18 @@ TEST(FilmSweep, EveryEntryAnswersADefinedCode) {
                             if (dpi < 100 && decided == FAR_SUCCESS) {
                                 EXPECT_EQ(driven, FAR_BAD_PARAMETER);
                             }
-                            EXPECT_EQ(far.GetImageNumber(0) + far.GetImageNumber(1), 0);
+                            // Only the slide-mount paths (named, or found on holder 0)
+                            // and the 4x5-inch path are built and can yield frames.
+                            const long frames = far.GetImageNumber(0) + far.GetImageNumber(1);
+                            if (holder != IPC_HOLDER_SLIDE_MOUNT && holder != IPC_HOLDER_4X5_INCH && !far.m_dwMountFlag) {
+                                EXPECT_EQ(frames, 0);
+                            }
                             const long code = far.GetFilmType();
                             EXPECT_TRUE(code == -1 || code == 10 || code == 11 || code == 12) << code;
                             LOCATION_DATA out{};
                             long colour = 0;
-                            EXPECT_EQ(far.GetImageLocation(0, 0, &out, &colour), FAR_NO_SUCH_RESULT);
+                            const long listed = far.GetImageNumber(holder == IPC_HOLDER_SLIDE_MOUNT ? 1 : 0);
+                            EXPECT_EQ(far.GetImageLocation(0, listed, &out, &colour), FAR_NO_SUCH_RESULT);
                             long rotation = -5;
                             far.GetImgRotation(&rotation, model, &out);
                             EXPECT_TRUE(rotation >= 0 && rotation < 360 && rotation % 90 == 0) << rotation;
