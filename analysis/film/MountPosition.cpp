@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "CFAR.h"
@@ -22,6 +23,19 @@
 namespace {
 
 long Round(double v) { return static_cast<long>(v + 0.5); }
+
+// Coordinates every window of this preview lies within; a window outside
+// them (from a hostile list) could not be converted without overflowing.
+constexpr long kCoordinateLimit = 1L << 31;
+
+bool WindowWithinReach(const LOCATION_DATA &w, long previewWidth, long previewHeight) {
+    for (long v : {w.lTop, w.lLeft, w.lOffsetX, w.lOffsetY})
+        if (v < -kCoordinateLimit || v > kCoordinateLimit) return false;
+    // Larger than the preview's width and height together, a window reaches
+    // past every pixel in any direction.
+    const long reach = previewWidth + previewHeight + 2;
+    return w.lRectWidth <= reach && w.lRectHeight <= reach && std::isfinite(w.dAngle);
+}
 
 // One side's edge search over profile p: from start toward centre
 // (exclusive), step dir. The value just outside start (0 past the profile's
@@ -71,7 +85,7 @@ FAR_RESULT CFAR::AnalysMountFilmPosition() {
     if (!(results.pData = static_cast<LOCATION_DATA *>(std::malloc(sizeof(LOCATION_DATA))))) return FAR_NO_MEMORY;
     long histogram[256];
     const long dpi = m_FilmData.lResolution;
-    if (dpi <= 0 || !m_pImage) return FAR_BAD_PARAMETER;
+    if (dpi <= 0 || (!m_pImage && m_FilmData.lWidth > 0 && m_FilmData.lHeight > 0)) return FAR_BAD_PARAMETER;
     const long model = static_cast<long>(m_dwModelId);
     long orientationItem = 0;
     if (!m_ScannerInfo.GetScannerInfo(&orientationItem, 1, 5, 4001, 0)) orientationItem = 0;
@@ -86,21 +100,22 @@ FAR_RESULT CFAR::AnalysMountFilmPosition() {
             const long W = window.lRectWidth, H = window.lRectHeight;
             // A window without two columns and three rows has no edges to
             // measure and holds no slide.
-            if (W <= 1 || H <= 2) continue;
+            if (W <= 1 || H <= 2 || !WindowWithinReach(window, m_FilmData.lWidth, m_FilmData.lHeight)) continue;
             const size_t bytes = WorkBufferBytes(W, H);
             if (!bytes) return FAR_NO_MEMORY;
             image.assign(bytes, 0);
             for (long &h : histogram) h = 0;
             long filmPixels = 0;
             const double c = std::cos(window.dAngle), s = std::sin(window.dAngle);
-            const long x0 = window.lLeft + window.lOffsetX, y0 = window.lTop + window.lOffsetY;
+            const double x0 = static_cast<double>(window.lLeft) + static_cast<double>(window.lOffsetX);
+            const double y0 = static_cast<double>(window.lTop) + static_cast<double>(window.lOffsetY);
             for (long y = 0; y < H; ++y) {
                 for (long x = 0; x < W; ++x) {
                     const double dx = static_cast<double>(x), dy = static_cast<double>(y);
-                    const double px = static_cast<double>(x0) + std::trunc(dx * c - dy * s + 0.5);
-                    const double py = static_cast<double>(y0) + std::trunc(dx * s + dy * c + 0.5);
-                    if (px < 0 || py < 0 || px >= static_cast<double>(m_FilmData.lWidth) ||
-                        py >= static_cast<double>(m_FilmData.lHeight))
+                    const double px = x0 + std::trunc(dx * c - dy * s + 0.5);
+                    const double py = y0 + std::trunc(dx * s + dy * c + 0.5);
+                    if (!(px >= 0 && py >= 0 && px < static_cast<double>(m_FilmData.lWidth) &&
+                          py < static_cast<double>(m_FilmData.lHeight)))
                         continue;
                     const long v = GetShadeValue2(static_cast<long>(py) * m_FilmData.lBytesPerRow +
                                                   static_cast<long>(px) * bytesPerPixel);

@@ -250,9 +250,14 @@ double CFAR::FindSkewAngleTypicalWindows(long label) {
     if (a == b) return 0;
     const double sign = b > a ? -1 : 1;
 
-    // The coarse walk brackets the angle of the smallest box.
+    // The coarse walk brackets the angle of the smallest box. It starts
+    // from the region's upright box: when both first steps give larger
+    // boxes the angle lies within one coarse step of 0, and a step that
+    // grows past the box before the best one closes the bracket behind it.
+    // (Against the whole grid's area, which no region's box reaches, no
+    // skew below one coarse step could ever be bracketed.)
     double from, to;
-    const double area = static_cast<double>(width) * static_cast<double>(height);
+    const double area = fit(0.0);
     if (a > area && b > area) {
         from = 0, to = coarse;
     } else {
