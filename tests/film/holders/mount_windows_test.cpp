@@ -11,6 +11,7 @@
 
 #include "FilmTestSupport.h"
 #include "MountFixtures.h"
+#include "windows.h"
 
 namespace {
 
@@ -211,6 +212,39 @@ TEST(MountWindows, BorderCutWithoutMountsFindsNothing) {
     ASSERT_EQ(far.TransTwoValueData(1), FAR_SUCCESS);
     EXPECT_EQ(far.AnalysMountAreaDraft(), FAR_NOT_FOUND);
     EXPECT_EQ(far.AnalysMountAreaDraft(), FAR_BAD_PARAMETER);  // the level image is gone
+}
+
+TEST(MountWindows, LongSegmentSplitAtAWeakEdge) {
+    // A level image of 400 x 200 at 100 dpi: lamp, a mount frame from
+    // column 20, film (level 60) from 44 to 279, the frame to 299, lamp.
+    // Borders at 19 and 299 leave 281 positions, more than one mount (52
+    // mm, 205). A strip of 30 columns without film (level 10 in rows 0..99,
+    // 45 below) makes a weak edge of 100 rows on its left; where it lies
+    // 52 mm before the end (window 95..142) or 52 mm after the start
+    // (200..247) the segment is cut there. The one band of at least 35 mm
+    // is one window, 3 mm (12 px) inside it.
+    struct Case {
+        const char *what;
+        long strip;  // first column of the strip
+        long cut;    // the weak edge
+    } const cases[] = {{"before the end", 100, 99}, {"after the start", 205, 204}};
+    for (const Case &c : cases) {
+        FilmPreview p(400, 200, 100, kOrderRGB, 0);
+        CFAR far(149, IPC_HOLDER_SLIDE_MOUNT, IPC_FILMSIZE_NONE, 0);
+        Attach(far, p);
+        far.m_pLevelImage = static_cast<unsigned char *>(GlobalAlloc(GHND, 400 * 200));
+        for (long y = 0; y < 200; ++y) {
+            for (long x = 0; x < 400; ++x) {
+                unsigned char v = 250;
+                if (x >= 20 && x < 300) v = x >= 44 && x < 280 ? 60 : 30;
+                if (x >= c.strip && x < c.strip + 30) v = y < 100 ? 10 : 45;
+                far.m_pLevelImage[y * 400 + x] = v;
+            }
+        }
+        ASSERT_EQ(far.AnalysMountAreaDraft(), FAR_SUCCESS) << c.what;
+        const long c0 = c.cut == 99 ? 99 : 19, c1 = c.cut == 99 ? 299 : 204;
+        ExpectWindows(far, {{12, c0 + 12, c1 - c0 + 1 - 24, 176}}, c.what);
+    }
 }
 
 TEST(MountWindows, SlidesOfTheMountsLocatedWithin1mm) {
