@@ -87,7 +87,7 @@ TEST(Film4x5, ThresholdsAndWindowsAtTheirLimits) {
     far.m_lStripCount = 3;
     far.m_pStripList[0] = {0, 0, 5, 5, 10, 10, 10, 10, 0, 0, 0};
     far.m_pStripList[1] = {0, 0, 25, 25, 10, 10, 10, 10, 0, 0, 0};   // off the preview
-    far.m_pStripList[2] = {0, 0, -8, -8, 10, 10, 10, 10, 0, 0, 0};   // two pixels on it
+    far.m_pStripList[2] = {0, 0, -8, -8, 10, 10, 10, 10, 0, 0, 0};   // its corner of 2 x 2 on it
     LoadNoFilmThreshold(200);
     EXPECT_FALSE(far.CheckFilmSetting(0));  // all lamp
     EXPECT_FALSE(far.CheckFilmSetting(1));  // no pixel
