@@ -109,8 +109,9 @@ TEST(HoldersSweep, BrightCellsEverywhereAndScattered) {
         Attach(far, p, 0);
         far.m_dwMountFlag = 1;
         far.m_wFilmKind = FILM_KIND_POSITIVE;
-        const FAR_RESULT r = far.AnalysMountHolderFilmArea();
-        EXPECT_EQ(r, scattered ? FAR_WINDOW_MISMATCH : FAR_WINDOW_MISMATCH);  // 1 region; or 5050 dots, no openings
+        // One region; or 5050 single-block regions, none of an opening's size.
+        EXPECT_EQ(far.AnalysMountHolderFilmArea(), FAR_WINDOW_MISMATCH) << (scattered ? "scattered" : "full");
+        EXPECT_EQ(far.m_plReducedImage, nullptr);
     }
 }
 
