@@ -13,9 +13,15 @@
 //   holder holes, 120-film holder query          HolderHoles.cpp
 //   holder type                                  HolderType.cpp
 //   values that differ between the libraries     FarModelValues.cpp
-//   the later stages (holder windows, mounts, slides, the classic frame
-//   path, the 35 mm strip analysis) each get their own file; until one is
-//   built its entry points answer their failure code (FarNotBuilt.cpp).
+//   holder windows from presets                  HolderWindows.cpp
+//   the 4x5-inch holder                          Film4x5.cpp
+//   slide-mount holder windows                   MountWindows.cpp,
+//                                                MountBorderCut.cpp
+//   mount windows from bright openings           MountRegions.cpp
+//   slides inside the mount windows              MountPosition.cpp
+//   the later stages (the classic frame path, the 35 mm strip analysis)
+//   each get their own file; until one is built its entry points answer
+//   their failure code (FarNotBuilt.cpp).
 //
 // CTypicalStandard (holder from printed marks) is a class of its own; CFAR
 // only hands over to it in DoTypicalFAR and GetBrownieHolderID2

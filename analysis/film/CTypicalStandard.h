@@ -26,22 +26,11 @@
 #include <cstdint>
 
 #include "AnalysisRecords.h"
+#include "FilmRecords.h"
 
 class CScannerInfo;
 
-// One labelled region; bounds are inclusive preview pixels. A negative count
-// takes the region out of further analysis (the count is negated, never
-// cleared). Region k carries the value k + 2 in the label image.
-struct LABEL_AREA {
-    long lTop;
-    long lBottom;
-    long lLeft;
-    long lRight;
-    long lWidth;
-    long lHeight;
-    long lCount;
-};
-static_assert(sizeof(LABEL_AREA) == 7 * 8);
+// LABEL_AREA, one labelled region, is a film record (FilmRecords.h).
 
 // One window in preview pixels (whole values): the hole it hangs on, the
 // offset from that hole to the window's corner, its size and margins.

@@ -1,10 +1,7 @@
-// FarNotBuilt.cpp - the holder and frame analyses that the driver reaches
-// and that are not built yet: the holder windows of the 4x5-inch holder,
-// the slide-mount analyses and the 35 mm strip analysis.
+// FarNotBuilt.cpp - the frame analysis that the driver reaches and that is
+// not built yet: the 35 mm strip analysis.
 //
-// Entry points: CFAR::Analys4x5inchFilmArea, CFAR::Analys4x5inchFilmPosition,
-// CFAR::AnalysMountFilmArea, CFAR::AnalysMountHolderFilmArea,
-// CFAR::AnalysMountFilmPosition, CFAR::AnalysisStripFilm.
+// Entry point: CFAR::AnalysisStripFilm.
 //
 // NOT BUILT YET: each of these answers FAR_NO_SUCH_RESULT (no frame) and
 // finds nothing, so DoFAR reports that no frame exists. Each definition
@@ -12,9 +9,4 @@
 
 #include "CFAR.h"
 
-FAR_RESULT CFAR::Analys4x5inchFilmArea() { return FAR_NO_SUCH_RESULT; }
-FAR_RESULT CFAR::Analys4x5inchFilmPosition() { return FAR_NO_SUCH_RESULT; }
-FAR_RESULT CFAR::AnalysMountFilmArea() { return FAR_NO_SUCH_RESULT; }
-FAR_RESULT CFAR::AnalysMountHolderFilmArea() { return FAR_NO_SUCH_RESULT; }
-FAR_RESULT CFAR::AnalysMountFilmPosition() { return FAR_NO_SUCH_RESULT; }
 FAR_RESULT CFAR::AnalysisStripFilm() { return FAR_NO_SUCH_RESULT; }

@@ -14,6 +14,7 @@
 //   SLIT_AREA_INFO     one gap between two frames with its candidates
 //   FRAMESEP_SIZE      minimum, nominal and maximum frame extent
 //   LENGTH             an inclusive span of values
+//   LABEL_AREA         one labelled region: bounds, size and pixel count
 //
 // None of these leaves the library; the layouts are pinned all the same
 // because the analyses address some of them by word.
@@ -164,5 +165,21 @@ struct LENGTH {
 };
 static_assert(sizeof(LENGTH) == 16);
 static_assert(offsetof(LENGTH, lLast) == 8);
+
+// One labelled region; bounds are inclusive. A negative count takes the
+// region out of further analysis (the count is negated, never cleared).
+// Region k carries the value k + 2 in its label image.
+struct LABEL_AREA {
+    long lTop;
+    long lBottom;
+    long lLeft;
+    long lRight;
+    long lWidth;
+    long lHeight;
+    long lCount;
+};
+static_assert(sizeof(LABEL_AREA) == 56);
+static_assert(offsetof(LABEL_AREA, lWidth) == 32);
+static_assert(offsetof(LABEL_AREA, lCount) == 48);
 
 #endif

@@ -39,7 +39,8 @@ TEST(Driver, FilmKindGivenOrKept) {
 }
 
 TEST(Driver, PreviewsBelow100dpiHaveNoBlocksAndAreRefused) {
-    // A tenth of an inch is 0 blocks of 10 below 100 dpi.
+    // A tenth of an inch is 0 blocks of 10 below 100 dpi; at 100 dpi the
+    // analyses run.
     struct Case {
         long dpi;
         bool refused;
@@ -83,27 +84,32 @@ TEST(Driver, ReferenceLengthsAndBlockSide) {
 }
 
 TEST(Driver, MountFlagByHolder) {
+    // A dark preview: the slide-mount path finds its windows and answers
+    // success with kind 4. Before any hardware data the no-film threshold is
+    // 0, so every 4x5-inch window counts as bare lamp: nothing found. The
+    // 120-film holder places its frames in the preset windows; the strip
+    // path finds no strip; a failed analysis leaves the kind alone.
     struct Case {
         IPC_HolderId holder;
         uint32_t before, after;
+        FAR_RESULT result;
+        short kind;
     } const cases[] = {
-        {IPC_HOLDER_SLIDE_MOUNT, 0, 1},
-        {IPC_HOLDER_4X5_INCH, 1, 0},
-        {IPC_HOLDER_35MM_STRIP, 1, 0},
-        {IPC_HOLDER_120_FILM, 1, 0},
-        {IPC_HOLDER_REFLECTIVE, 1, 1},      // stays
-        {static_cast<IPC_HolderId>(9), 1, 1},  // a holder beyond the known ones
+        {IPC_HOLDER_SLIDE_MOUNT, 0, 1, FAR_SUCCESS, FILM_KIND_POSITIVE_MOUNTED},
+        {IPC_HOLDER_4X5_INCH, 1, 0, FAR_NOT_FOUND, FILM_KIND_POSITIVE},
+        {IPC_HOLDER_35MM_STRIP, 1, 0, FAR_NOT_FOUND, FILM_KIND_POSITIVE},
+        {IPC_HOLDER_120_FILM, 1, 0, FAR_SUCCESS, FILM_KIND_POSITIVE},
+        {IPC_HOLDER_REFLECTIVE, 1, 1, FAR_NOT_FOUND, FILM_KIND_POSITIVE},      // stays
+        {static_cast<IPC_HolderId>(9), 1, 1, FAR_NOT_FOUND, FILM_KIND_POSITIVE},  // a holder beyond the known ones
     };
     for (const Case &c : cases) {
         FilmPreview p(200, 600, 100, kOrderRGB, 0);
         CFAR far(149, c.holder, IPC_FILMSIZE_NONE, 0);
         far.m_dwMountFlag = c.before;
         short kind = FILM_KIND_POSITIVE;
-        // An empty holder yields no frame, and a failed analysis leaves the
-        // kind alone.
-        EXPECT_NE(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), FAR_SUCCESS);
+        EXPECT_EQ(far.DoFAR(FilmDataOf(p, 2, true), p.pixels(), &kind), c.result) << "holder " << c.holder;
         EXPECT_EQ(far.m_dwMountFlag, c.after) << "holder " << c.holder;
-        EXPECT_EQ(kind, FILM_KIND_POSITIVE);
+        EXPECT_EQ(kind, c.kind) << "holder " << c.holder;
     }
 }
 

@@ -19,15 +19,25 @@ struct Drawing {
     std::function<void(FilmPreview &)> draw;
 };
 
-// Runs the driver on holder 0 with positive film and answers the mount flag
-// that the holder type left. The analyses after it are not what is tested.
+// Sets a recogniser up as the driver's classic path does for holder 0 with
+// positive film and runs the holder type alone: the mount analyses after it
+// may drop the flag again, and they are not what is tested here.
+void RunHolderType(CFAR &far, FilmPreview &p, uint16_t areaClass) {
+    far.m_FilmData = FilmDataOf(p, areaClass, true);
+    far.m_pImage = p.pixels();
+    far.m_wFilmKind = FILM_KIND_POSITIVE;
+    far.SetClassicReductionStep();
+    far.m_sLevelThreshold = static_cast<int16_t>(far.m_lBrightLimit4);
+    ASSERT_EQ(far.AnalysHolderType(), FAR_SUCCESS);
+}
+
+// The mount flag that the holder type leaves.
 uint32_t MountFlagOf(unsigned long model, long matType, uint16_t areaClass, const Drawing &d,
                      uint16_t order = kOrderRGB) {
     FilmPreview p(d.width, d.height, 100, order, order == kOrderXRGB ? 0 : 2);
     d.draw(p);
     CFAR far(model, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, matType);
-    short kind = FILM_KIND_POSITIVE;
-    far.DoFAR(FilmDataOf(p, areaClass, true), p.pixels(), &kind);
+    RunHolderType(far, p, areaClass);
     return far.m_dwMountFlag;
 }
 
@@ -68,8 +78,7 @@ TEST(HolderType, LargeAreaKeepsTheFilmRange) {
     draw_patch(p, 100, 0, 800, 1000, kLight);
     draw_patch(p, 300, 400, 500, 600, kMountFrame);
     CFAR far(149, IPC_HOLDER_RECOGNISE, IPC_FILMSIZE_NONE, 0);
-    short kind = FILM_KIND_POSITIVE;
-    far.DoFAR(FilmDataOf(p, 0, true), p.pixels(), &kind);
+    RunHolderType(far, p, 0);
     // Block columns 0..9 are dark and 30..49 hold the grey patch: the last
     // column below 90 bright blocks is 49. Every row has 70 or 50 of 80,
     // all below 72: the rows span the grid. Inside the range 20 columns

@@ -56,12 +56,16 @@ TEST(FilmSweep, EveryEntryAnswersADefinedCode) {
                             if (dpi < 100 && decided == FAR_SUCCESS) {
                                 EXPECT_EQ(driven, FAR_BAD_PARAMETER);
                             }
-                            EXPECT_EQ(far.GetImageNumber(0) + far.GetImageNumber(1), 0);
+                            EXPECT_GE(far.GetImageNumber(0), 0);
+                            EXPECT_GE(far.GetImageNumber(1), 0);
                             const long code = far.GetFilmType();
                             EXPECT_TRUE(code == -1 || code == 10 || code == 11 || code == 12) << code;
                             LOCATION_DATA out{};
                             long colour = 0;
-                            EXPECT_EQ(far.GetImageLocation(0, 0, &out, &colour), FAR_NO_SUCH_RESULT);
+                            // One past the last frame of a list is never read (mount
+                            // frames stand in list 1 whichever list is asked for).
+                            const long listed = far.GetImageNumber(far.m_HolderId == IPC_HOLDER_SLIDE_MOUNT ? 1 : 0);
+                            EXPECT_EQ(far.GetImageLocation(0, listed, &out, &colour), FAR_NO_SUCH_RESULT);
                             long rotation = -5;
                             far.GetImgRotation(&rotation, model, &out);
                             EXPECT_TRUE(rotation >= 0 && rotation < 360 && rotation % 90 == 0) << rotation;

@@ -202,8 +202,8 @@ TEST(HostileInputs, ClassicEntryOnTinyAndOddPreviews) {
                             far.m_wFilmKind = FILM_KIND_COLOUR_NEGATIVE;
                             far.m_sReductionStep = step;
                             const FAR_RESULT r = far.AnalysFilmArea();
-                            EXPECT_TRUE(r == FAR_NO_SUCH_RESULT || r == FAR_NOT_FOUND || r == FAR_NO_MEMORY ||
-                                        r == FAR_BAD_PARAMETER)
+                            EXPECT_TRUE(r == FAR_SUCCESS || r == FAR_NO_SUCH_RESULT || r == FAR_NOT_FOUND ||
+                                        r == FAR_NO_MEMORY || r == FAR_BAD_PARAMETER)
                                 << r;
                         }
 }
