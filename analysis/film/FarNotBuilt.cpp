@@ -1,12 +1,11 @@
 // FarNotBuilt.cpp - the holder and frame analyses that the driver reaches
 // and that are not built yet: the holder windows of the 4x5-inch holder,
-// the slide-mount analyses, the classic frame path, the 120-film frames and
-// the 35 mm strip analysis.
+// the slide-mount analyses, the classic frame path and the 120-film frames.
 //
 // Entry points: CFAR::Analys4x5inchFilmArea, CFAR::Analys4x5inchFilmPosition,
 // CFAR::AnalysMountFilmArea, CFAR::AnalysMountHolderFilmArea,
 // CFAR::AnalysMountFilmPosition, CFAR::AnalysFilmArea,
-// CFAR::AnalysBrownieFilmArea, CFAR::AnalysisStripFilm.
+// CFAR::AnalysBrownieFilmArea.
 //
 // NOT BUILT YET: each of these answers FAR_NO_SUCH_RESULT (no frame) and
 // finds nothing, so DoFAR reports that no frame exists. Each definition
@@ -21,4 +20,3 @@ FAR_RESULT CFAR::AnalysMountHolderFilmArea() { return FAR_NO_SUCH_RESULT; }
 FAR_RESULT CFAR::AnalysMountFilmPosition() { return FAR_NO_SUCH_RESULT; }
 FAR_RESULT CFAR::AnalysFilmArea() { return FAR_NO_SUCH_RESULT; }
 FAR_RESULT CFAR::AnalysBrownieFilmArea() { return FAR_NO_SUCH_RESULT; }
-FAR_RESULT CFAR::AnalysisStripFilm() { return FAR_NO_SUCH_RESULT; }
