@@ -1,18 +1,12 @@
-// StripPending.cpp - the two members outside the 35 mm strip stages that
-// the strip analysis calls and that other stages own: the frame and gap
-// size table of the classic frame path, and the frames of a strip piece
-// expected to hold two frames or more.
+// StripPending.cpp - the member outside the 35 mm strip stages that the
+// strip analysis calls and that another stage owns: the frame and gap size
+// table of the classic frame path.
 //
-// Entry points: CFAR::SetFrameSepSize, CFAR::DetectStrip_Num2Up.
+// Entry point: CFAR::SetFrameSepSize.
 //
 // SetFrameSepSize is the classic frame path's table, kept here whole so
 // that the strip analysis runs on the sizes it needs; it leaves this file
 // when the classic path's frame sizes come in their own file.
-//
-// NOT BUILT YET: DetectStrip_Num2Up (several frames per piece, from the gap
-// layouts and frame-side states) answers FAR_NO_SUCH_RESULT and finds no
-// frame, so a piece long enough for two frames ends the strip analysis with
-// that code. It leaves this file when that stage is built.
 
 #include "CFAR.h"
 
@@ -52,8 +46,4 @@ void CFAR::SetFrameSepSize() {
         m_dFrameSepSizes[3] *= 0.96;
         m_lRefLength2 = static_cast<long>(static_cast<double>(m_lRefLength2) * 0.96 + 0.5);
     }
-}
-
-FAR_RESULT CFAR::DetectStrip_Num2Up(long *, long, long, long, long, LOCATION_DATA *, long *) {
-    return FAR_NO_SUCH_RESULT;
 }
