@@ -6,7 +6,8 @@
 // stretch occupies on the preview; and a recogniser set up as the strip
 // analysis finds it.
 //
-// Entry points: StripWindow, StripImage, StripCfar, SetSizes300,
+// Entry points: StripWindow, HolderPreview, StripImage, StripCfar,
+// UseDefaultThresholds, SetSizes300, SameRect, Describe,
 // kNegaBase, kNegaPicture, kPosiBase, kPosiPicture.
 //
 // A vertical window holds a strip that runs down the preview: strip column
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "FilmTestSupport.h"
+#include "HardwareData.h"
 
 // Film colours whose shade 0.3 R + 0.59 G + 0.11 B lies well inside a level.
 inline constexpr Rgb kNegaBase{180, 110, 60};     // shade 125.5 -> 125; orange mask
@@ -96,6 +98,11 @@ inline FilmPreview StripImage(long w, long h, uint16_t order, Rgb fill) {
     const long bpp = order == kOrderXRGB ? 4 : 3;
     return FilmPreview(w, h, 300, order, (w * bpp + 3) / 4 * 4 - w * bpp, fill);
 }
+
+// libkvdtr2's thresholds as after a failed load of the hardware data: the
+// built-in defaults (holder 25, no film 225, film base 120 or 25). Before
+// any load the store's zeros would stand.
+inline void UseDefaultThresholds() { g_LastHrdFileError = 1; }
 
 // The six frame and gap sizes at 300 dpi as the strip analysis holds them
 // in pixels: 34, 36, 38 mm and 1, 2, 3 mm.
