@@ -4,9 +4,9 @@
 // its edges; a frame found by the single-frame rule is its picture with the
 // film-base column next to it at each end.
 //
-// Pieces expected to hold two frames or more are analysed by the several-
-// frames stage, which is not built: a clean six-frame strip is checked as
-// far as its strip piece.
+// Pieces expected to hold two frames or more go to the several-frames
+// stage (tested on its own with its drawn strips): here a clean six-frame
+// strip is checked as one piece that yields six frames.
 
 #include <gtest/gtest.h>
 
@@ -62,14 +62,14 @@ TEST_P(StripRun, CleanSixFrameStripIsOnePiece) {
     for (long k = 0; k < 6; ++k) w.Picture(p, 22 + k * 449, film().picture);
     StripCfar s;
     s.Start(p, film().kind, {w});
-    // Six frames expected in the piece: the several-frames stage answers.
-    EXPECT_EQ(s.far.AnalysisStripFilm(), FAR_NO_SUCH_RESULT);
+    // Six frames expected in the piece, and found by the several-frames stage.
+    EXPECT_EQ(s.far.AnalysisStripFilm(), FAR_SUCCESS);
     ExpectRects(s.far.m_pStripPieceList, s.far.m_lStripPieceCount, {PieceOf(w, 1, w.along - 1)}, "piece");
     EXPECT_EQ(s.far.m_dwOrientationFlag, vertical() ? 1u : 0u);
     const double pixels[6] = {402, 425, 449, 12, 24, 35};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.far.m_dFrameSepSizes[i], pixels[i]) << i;
-    EXPECT_EQ(s.far.GetImageNumber(0), 0);
-    EXPECT_EQ(s.far.GetImageNumber(1), 0);
+    EXPECT_EQ(s.far.GetImageNumber(film().list), 6);
+    EXPECT_EQ(s.far.GetImageNumber(1 - film().list), 0);
     long n = 0;
     ASSERT_EQ(s.far.GetExpectFrameNumber(6, vertical() ? s.far.m_pStripPieceList[0].lHeight
                                                        : s.far.m_pStripPieceList[0].lWidth,
