@@ -362,3 +362,54 @@ TEST(HorizontalPosition, FramesWithEdgesAreWrittenAndTheirCountMustAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace strip2;
+
+TEST(BlankFrameBetweenFaintGaps, StaysBlankThroughTheEdgeSteps) {
+    // Three positions, the middle one plain film base (found 2), between two
+    // gaps too faint to be gaps (170 < 200 - 20). Its sides stay 0, it gets
+    // no edges, and the two frames written agree with the count.
+    StripFar s;
+    std::vector<HandGap> hand = {HandGap(440, 170.0), HandGap(890, 170.0)};
+    auto gaps = Layout(hand);
+    short states[6] = {1, 1, 0, 0, 1, 1};
+    ASSERT_EQ(s.far.JudgeFrameState(gaps.data(), 2, 200.0, states), FAR_SUCCESS);
+    const short judged[6] = {1, 6, 0, 0, 6, 1};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(states[i], judged[i]) << "side " << i;
+    long left[3] = {10, -1, 900}, right[3] = {434, -1, 1324}, pos[10] = {};
+    long found = 2;
+    ASSERT_EQ(s.far.DetectStripUsedFixedLength(1400, gaps.data(), left, right, 3, states, pos, 0, pos, 0),
+              FAR_SUCCESS);
+    EXPECT_EQ(left[1], -1);
+    EXPECT_EQ(right[1], -1);
+    ASSERT_EQ(s.far.CheckFrameSize(1400, 100, 3, states, &found, left, right), FAR_SUCCESS);
+    EXPECT_EQ(found, 2);
+    LOCATION_DATA frames[3];
+    ASSERT_EQ(s.far.SetSlitHorizontalPosition(frames, left, right, 3, found), FAR_SUCCESS);
+    EXPECT_EQ(frames[0].lLeft, 10);
+    EXPECT_EQ(frames[1].lLeft, 900);
+}
+
+TEST(EmptyZones, AMeanOverNoRowsIsRefusedNotTakenAsZero) {
+    // A gap whose search area has its bottom row above its top row: its
+    // candidates and side zones hold no sample. Positive film would take a
+    // mean of 0 for the darkest gap; the search refuses instead.
+    StripFar s(FILM_KIND_POSITIVE);
+    Shade shade(1000, 100, 150);
+    HandGap gap(440, 30.0, 1.5, 2.5);
+    gap.g.rcArea.lTop = 60;
+    gap.g.rcArea.lBottom = 40;
+    EXPECT_EQ(s.far.GetShadeBothSides(shade.data(), 1000, 100, gap.g), FAR_BAD_PARAMETER);
+    EXPECT_EQ(gap.g.dLeftShade, 1.5);
+    EXPECT_EQ(gap.g.dRightShade, 2.5);
+    SLIT_AREA_INFO gaps[1]{};
+    ASSERT_EQ(s.far.InitSlitAreaInfo(gaps, 1), FAR_SUCCESS);
+    gaps[0].rcArea = MYRECT{60, 40, 377, 494};
+    EXPECT_EQ(s.far.GetDataSlitAreaInfo(shade.data(), 1000, 100, gaps, 1, -1), FAR_BAD_PARAMETER);
+    EXPECT_EQ(gaps[0].lChosen, -1);
+    s.far.MemoryFreeSlitAreaInfo(gaps, 1);
+}
+
+}  // namespace
