@@ -20,12 +20,13 @@
 
 #include "CFAR.h"
 #include "StripGapSupport.h"
+#include "StripWork.h"
 
 using strip_gap::AreaMean;
 using strip_gap::ChosenRect;
 using strip_gap::ChosenShade;
 using strip_gap::InsideImage;
-using strip_gap::Whole;
+using strip::Whole;
 
 namespace {
 
@@ -260,7 +261,7 @@ FAR_RESULT CFAR::SetSlitAreaBasedPoint(long w, long h, long maxFrames, long p, M
 FAR_RESULT CFAR::SetSlitArea(long w, long h, long maxFrames, long p, SLIT_AREA_INFO *gaps, long &count) {
     if (!gaps) return FAR_NO_MEMORY;
     if (h < 1 || w < 1 || w <= p || p < 0 || maxFrames < 2) return FAR_BAD_PARAMETER;
-    auto *areas = static_cast<MYRECT *>(std::malloc(static_cast<size_t>(maxFrames) * sizeof(MYRECT)));
+    MYRECT *areas = strip::Cells<MYRECT>(maxFrames);
     if (!areas) return FAR_NO_MEMORY;
     FAR_RESULT r = SetSlitAreaBasedPoint(w, h, maxFrames, p, areas, count);
     if (r == FAR_SUCCESS && (count < 1 || count >= maxFrames)) r = FAR_BAD_PARAMETER;
@@ -293,8 +294,8 @@ FAR_RESULT CFAR::InitSlitAreaInfo(SLIT_AREA_INFO *gaps, long count) {
         g.lChosen = -1;
         g.rcArea = MYRECT{-1, -1, -1, -1};
         g.dLeftShade = g.dRightShade = 0.0;
-        g.pCandidateRect = static_cast<MYRECT *>(std::malloc(static_cast<size_t>(n) * sizeof(MYRECT)));
-        g.pCandidateShade = static_cast<double *>(std::malloc(static_cast<size_t>(n) * sizeof(double)));
+        g.pCandidateRect = strip::Cells<MYRECT>(n);
+        g.pCandidateShade = strip::Cells<double>(n);
         if (!g.pCandidateRect || !g.pCandidateShade) {
             MemoryFreeSlitAreaInfo(gaps, count);
             return FAR_NO_MEMORY;
@@ -326,6 +327,8 @@ FAR_RESULT CFAR::CopySlitAreaInfo(SLIT_AREA_INFO *dst, long dstCount, SLIT_AREA_
         SLIT_AREA_INFO &d = dst[i];
         if (s.lCandidates < 1 || !s.pCandidateRect || !s.pCandidateShade) return FAR_BAD_PARAMETER;
         if (d.lCandidates != s.lCandidates || !d.pCandidateRect || !d.pCandidateShade) {
+            // The source's arrays hold lCandidates entries, so this many
+            // fit in memory already.
             const size_t n = static_cast<size_t>(s.lCandidates);
             auto *rects = static_cast<MYRECT *>(std::realloc(d.pCandidateRect, n * sizeof(MYRECT)));
             if (rects) d.pCandidateRect = rects;
@@ -432,6 +435,7 @@ FAR_RESULT CFAR::SetCandidate1_SlitAreaInfo(long *shade, long w, long h, MYRECT 
     const long capacity = maxFrames - 1;
     auto *A = static_cast<SLIT_AREA_INFO *>(std::calloc(static_cast<size_t>(capacity), sizeof(SLIT_AREA_INFO)));
     auto *B = static_cast<SLIT_AREA_INFO *>(std::calloc(static_cast<size_t>(capacity), sizeof(SLIT_AREA_INFO)));
+    // calloc checks the product of its two counts itself.
     FAR_RESULT r = A && B ? FAR_SUCCESS : FAR_NO_MEMORY;
     long cA = 0, cB = 0;
     bool useA = true;
@@ -514,7 +518,7 @@ FAR_RESULT CFAR::GetDeltaMaxPointInList(long *shade, long w, long h, MYRECT area
     long t = Whole(level) + (m_wFilmKind == FILM_KIND_POSITIVE ? delta : -delta);
     if (t < 0) t = 0;
     if (t > 255) t = 255;
-    auto *profile = static_cast<long *>(std::malloc(static_cast<size_t>(columns) * sizeof(long)));
+    long *profile = strip::Cells<long>(columns);
     if (!profile) return FAR_NO_MEMORY;
     r = MakeProjectionList(shade, w, h, band, true, t, profile);
     long jump = 0, at = 0;

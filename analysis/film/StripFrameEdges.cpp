@@ -20,13 +20,13 @@
 
 #include "CFAR.h"
 #include "StripGapSupport.h"
+#include "StripWork.h"
 
-using strip_gap::AllOnes;
 using strip_gap::AreaMean;
 using strip_gap::ChosenRect;
 using strip_gap::ChosenShade;
 using strip_gap::InsideImage;
-using strip_gap::Whole;
+using strip::Whole;
 
 namespace {
 
@@ -46,7 +46,7 @@ FAR_RESULT CFAR::DetectStrip_Horizontal(long *shade, long w, long h, SLIT_AREA_I
     if (!shade || !gaps || !left || !right || !found || !states) return FAR_NO_MEMORY;
     if (h < 1 || w < 1 || maxFrames < 2 || k < 2 || k > maxFrames || *found < 0) return FAR_BAD_PARAMETER;
     if (*found == 0) return FAR_SUCCESS;
-    auto *thr = static_cast<long *>(std::malloc(static_cast<size_t>(2 * k) * sizeof(long)));
+    long *thr = strip::Cells<long>(2, k);
     long posL[10], posR[10];
     long nL = 0, nR = 0;
     if (!thr) return FAR_NO_MEMORY;
@@ -122,7 +122,7 @@ FAR_RESULT CFAR::DetectStripExcludedFirstAndLast(long *shade, long w, long h, lo
     if (h < 1 || w < 1 || k < 2 || g < 1 || g < k - 1) return FAR_BAD_PARAMETER;
     const long W = Whole(static_cast<double>(mmtoPixel(1.0, m_FilmData.lResolution)) + m_dFrameSepSizes[5]);
     if (W < 1) return FAR_BAD_PARAMETER;
-    auto *profile = static_cast<long *>(std::malloc(static_cast<size_t>(W) * sizeof(long)));
+    long *profile = strip::Cells<long>(W);
     if (!profile) return FAR_NO_MEMORY;
     FAR_RESULT r = FAR_SUCCESS;
     for (long i = 1; i <= 2 * k - 2 && r == FAR_SUCCESS; ++i) {
@@ -250,7 +250,7 @@ FAR_RESULT CFAR::DoDetectStripNextFilmBase(long *shade, long w, long h, MYRECT z
     if (!shade) return FAR_NO_MEMORY;
     if (h < 1 || w < 1 || !(jt >= 0.0) || !InsideImage(zone, w, h)) return FAR_BAD_PARAMETER;
     const long C = zone.lRight - zone.lLeft + 1;
-    auto *mean = static_cast<double *>(std::malloc(static_cast<size_t>(C) * sizeof(double)));
+    double *mean = strip::Cells<double>(C);
     if (!mean) return FAR_NO_MEMORY;
     FAR_RESULT r = FAR_SUCCESS;
     for (long x = 0; x < C && r == FAR_SUCCESS; ++x) {
@@ -315,7 +315,7 @@ FAR_RESULT CFAR::DetectStripUsedFixedLength(long w, SLIT_AREA_INFO *gaps, long *
         const long len = Length(left[f], right[f]);
         return fmin <= len && len <= fmax;
     };
-    auto *arrived = static_cast<short *>(std::malloc(static_cast<size_t>(2 * k) * sizeof(short)));
+    short *arrived = strip::Cells<short>(2, k);
     if (!arrived) return FAR_NO_MEMORY;
     for (long i = 0; i < 2 * k; ++i) {
         arrived[i] = states[i];
@@ -444,8 +444,8 @@ FAR_RESULT CFAR::CheckFrameSize(long w, long h, long k, short *states, long *fou
     (void)h;
     if (!left || !right || !states || !found) return FAR_NO_MEMORY;
     if (k < 2) return FAR_BAD_PARAMETER;
-    auto *L0 = static_cast<long *>(std::malloc(static_cast<size_t>(k) * sizeof(long)));
-    auto *R0 = static_cast<long *>(std::malloc(static_cast<size_t>(k) * sizeof(long)));
+    long *L0 = strip::Cells<long>(k);
+    long *R0 = strip::Cells<long>(k);
     if (!L0 || !R0) {
         std::free(L0);
         std::free(R0);

@@ -14,25 +14,29 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "CFAR.h"
 #include "StripGapSupport.h"
+#include "StripWork.h"
 
-using strip_gap::AllOnes;
 using strip_gap::ChosenShade;
-using strip_gap::Whole;
+using strip::Whole;
 
 namespace {
 
 // A layout of n gaps with cleared pointers, so that it can be freed
 // whatever step fails.
 SLIT_AREA_INFO *NewLayout(long n) {
-    return static_cast<SLIT_AREA_INFO *>(std::calloc(static_cast<size_t>(n), sizeof(SLIT_AREA_INFO)));
+    SLIT_AREA_INFO *gaps = strip::Cells<SLIT_AREA_INFO>(n);
+    if (gaps) std::memset(static_cast<void *>(gaps), 0, static_cast<size_t>(n) * sizeof(SLIT_AREA_INFO));
+    return gaps;
 }
 
-short *NewStates(long n) {
-    auto *s = static_cast<short *>(std::malloc(static_cast<size_t>(n) * sizeof(short)));
-    if (s) AllOnes(s, static_cast<size_t>(n) * sizeof(short));
+// Two side states per frame position, all-ones.
+short *NewStates(long frames) {
+    short *s = strip::Cells<short>(2, frames);
+    if (s) strip::FillOnes(s, 2 * frames);
     return s;
 }
 
@@ -44,7 +48,7 @@ FAR_RESULT CFAR::DetectStrip_Num2Up(long *shade, long w, long h, long n, long ma
     if (h < 1 || w < 1 || maxFrames < 2 || n < 2 || n > maxFrames) return FAR_BAD_PARAMETER;
     *found = -1;
     const long capacity = maxFrames - 1;
-    short *states = NewStates(2 * maxFrames);
+    short *states = NewStates(maxFrames);
     SLIT_AREA_INFO *gaps = NewLayout(capacity);
     long *left = nullptr, *right = nullptr;
     FAR_RESULT r = states && gaps ? FAR_SUCCESS : FAR_NO_MEMORY;
@@ -57,13 +61,13 @@ FAR_RESULT CFAR::DetectStrip_Num2Up(long *shade, long w, long h, long n, long ma
     if (r == FAR_SUCCESS && proceed) {
         if (k < 2 || k > maxFrames) r = FAR_BAD_PARAMETER;
         if (r == FAR_SUCCESS) {
-            left = static_cast<long *>(std::malloc(static_cast<size_t>(k) * sizeof(long)));
-            right = static_cast<long *>(std::malloc(static_cast<size_t>(k) * sizeof(long)));
+            left = strip::Cells<long>(k);
+            right = strip::Cells<long>(k);
             if (!left || !right) r = FAR_NO_MEMORY;
         }
         if (r == FAR_SUCCESS) {
-            AllOnes(left, static_cast<size_t>(k) * sizeof(long));
-            AllOnes(right, static_cast<size_t>(k) * sizeof(long));
+            strip::FillOnes(left, k);
+            strip::FillOnes(right, k);
             r = DetectStrip_Horizontal(shade, w, h, gaps, left, right, k, maxFrames, found, states);
         }
         if (r == FAR_SUCCESS && *found > maxFrames) r = FAR_BAD_PARAMETER;
@@ -84,9 +88,8 @@ FAR_RESULT CFAR::SetSlitAnalysArea(long *shade, long w, long h, SLIT_AREA_INFO *
     if (!gaps || !shade || !states || !frames || !found) return FAR_NO_MEMORY;
     if (h < 1 || w < 1 || maxFrames < n || n < 2) return FAR_BAD_PARAMETER;
     const long capacity = maxFrames - 1;
-    const long sides = 2 * maxFrames;
-    short *A = NewStates(sides);
-    short *B = NewStates(sides);
+    short *A = NewStates(maxFrames);
+    short *B = NewStates(maxFrames);
     SLIT_AREA_INFO *C1 = NewLayout(capacity);
     SLIT_AREA_INFO *C2 = NewLayout(capacity);
     FAR_RESULT r = A && B && C1 && C2 ? FAR_SUCCESS : FAR_NO_MEMORY;

@@ -23,6 +23,9 @@ namespace {
 
 using namespace strip2;
 
+// A frame count whose two side states per frame overflow a size.
+constexpr long kHugeCount = std::numeric_limits<long>::max() / 2 + 1;
+
 const std::set<FAR_RESULT> kDefined = {FAR_SUCCESS, FAR_NO_MEMORY, FAR_NOT_FOUND, FAR_BAD_PARAMETER,
                                        FAR_WINDOW_MISMATCH};
 
@@ -68,13 +71,15 @@ TEST(Strip2Sweep, SeveralFrameSearchOnHostileShadeImages) {
         for (const Sizes &sizes : kSizeSets) {
             for (FilmKind kind : {FILM_KIND_NONE, FILM_KIND_COLOUR_NEGATIVE, FILM_KIND_POSITIVE,
                                   FILM_KIND_POSITIVE_MOUNTED}) {
-                for (long maxFrames : {-1L, 1L, 2L, 6L, 40L}) {
+                for (long maxFrames : {-1L, 1L, 2L, 6L, 40L, kHugeCount}) {
                     for (long n : {0L, 2L, maxFrames + 1}) {
                         StripFar s(kind);
                         for (int i = 0; i < 6; ++i) s.far.m_dFrameSepSizes[i] = sizes.v[i];
                         s.far.m_sLevelThreshold = static_cast<int16_t>(++seed % 256);
                         std::vector<long> shade = noisy;
-                        const long capacity = maxFrames > 0 ? maxFrames : 1;
+                        // A count whose state array would not fit in memory is
+                        // refused before any frame is written.
+                        const long capacity = maxFrames > 0 && maxFrames <= 40 ? maxFrames : 1;
                         std::vector<LOCATION_DATA> frames(static_cast<size_t>(capacity));
                         long found = -7;
                         const FAR_RESULT r =
