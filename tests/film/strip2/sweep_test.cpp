@@ -5,7 +5,7 @@
 // chosen candidates; and whole strip-holder previews in every pixel order
 // with padded strides, short and long windows and windows off the preview.
 // Each call must answer a defined code and touch nothing outside its
-// buffers (the sanitizer build checks the second part).
+// buffers (the sanitizer build checks the latter).
 
 #include <gtest/gtest.h>
 
