@@ -259,7 +259,7 @@ FAR_RESULT CFAR::RemoveNoFilmArea(unsigned char *image, long w, long h, MYRECT *
         if (result != FAR_SUCCESS) return result;
         const long limit = T < 245 ? T : 245;
         // Only levels of the histogram take part in the search.
-        const long from = limit - 10 < 0 ? 0 : limit - 10, to = limit + 10;
+        const long from = limit < 10 ? 0 : limit - 10, to = limit + 10;
         long p = -1;
         for (long i = from; i <= to; ++i)
             if (p < 0 || hist[i] > hist[p]) p = i;
