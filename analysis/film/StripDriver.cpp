@@ -170,6 +170,9 @@ FAR_RESULT CFAR::AnalysisStripFrame(long maxFrames) {
 FAR_RESULT CFAR::AnalysisStripFilm() {
     if (m_lStripCount <= 0) return FAR_NOT_FOUND;
     if (!m_pStripList) return FAR_NO_MEMORY;
+    // The preview every stage reads; DoFAR has checked it already when it
+    // leads here.
+    if (!IsUsablePreview(m_FilmData, m_pImage)) return FAR_BAD_PARAMETER;
     bool vertical = true;
     FAR_RESULT result = JudgeRotate(&vertical);
     if (result != FAR_SUCCESS) return result;

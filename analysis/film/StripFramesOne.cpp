@@ -42,10 +42,14 @@ long PeakLevel(const long *hist, long lo, long hi, bool upward) {
 FAR_RESULT CFAR::DetectStrip_Num1Up(LOCATION_DATA *piece, long n, long maxFrames, LOCATION_DATA *frames, long *found) {
     if (!piece || !frames || !found) return FAR_NO_MEMORY;
     if (maxFrames < 1 || n < 1 || n > maxFrames) return FAR_BAD_PARAMETER;
+    // A piece that does not lie on the preview has no pixels to size a
+    // buffer by.
+    if (piece->lLeft < 0 || piece->lTop < 0 || piece->lWidth < 1 || piece->lHeight < 1 ||
+        piece->lWidth > m_FilmData.lWidth - piece->lLeft || piece->lHeight > m_FilmData.lHeight - piece->lTop)
+        return FAR_BAD_PARAMETER;
     const bool turned = m_dwOrientationFlag != 0;
     const long w = turned ? piece->lHeight : piece->lWidth;
     const long h = turned ? piece->lWidth : piece->lHeight;
-    if (w < 1 || h < 1) return FAR_BAD_PARAMETER;
     const short bpp = static_cast<short>(GetBytePerPixel());
     const long rowBytes = GetRowByte(w, bpp);
     unsigned char *image = strip::Cells<unsigned char>(rowBytes, h);
@@ -72,8 +76,11 @@ FAR_RESULT CFAR::DetectStrip_Num1Up(LOCATION_DATA *piece, long n, long maxFrames
     // the strongest level near it. Levels outside the histogram hold no
     // pixel, so the sums are taken over 0..255 only.
     const double target = static_cast<double>(h) * m_dFrameSepSizes[strip::kGapMin] * static_cast<double>(n);
-    const long T = GetFilmBaseThreshold();
-    const long N = GetNoFilmThreshold();
+    // Thresholds far outside the levels act as the nearest level beyond
+    // them would; bounding them keeps the window arithmetic below exact.
+    auto bounded = [](long v) { return v < -1000 ? -1000 : v > 1000 ? 1000 : v; };
+    const long T = bounded(GetFilmBaseThreshold());
+    const long N = bounded(GetNoFilmThreshold());
     long L = T, peak = 0;
     if (m_wFilmKind == FILM_KIND_POSITIVE) {
         // The base is dark: from level 0 upward.

@@ -239,9 +239,15 @@ FAR_RESULT CFAR::RemoveNoFilmArea(unsigned char *image, long w, long h, MYRECT *
     if (maxPieces < 1) return FAR_BAD_PARAMETER;
     if (w < 1 || h < 1) return FAR_BAD_PARAMETER;
     MYRECT &r0 = pieces[0];
-    // The stretch lies on the strip image; so does every column looked at.
-    r0.lLeft = r0.lLeft < 0 ? 0 : r0.lLeft;
-    r0.lRight = r0.lRight > w - 1 ? w - 1 : r0.lRight;
+    // The stretch lies on the strip image, and no margin is wider than the
+    // image: every column and row looked at is one of its own.
+    auto within = [](long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v; };
+    r0.lLeft = within(r0.lLeft, 0, w - 1);
+    r0.lRight = within(r0.lRight, 0, w - 1);
+    r0.lTop = within(r0.lTop, 0, h - 1);
+    r0.lBottom = within(r0.lBottom, 0, h - 1);
+    margins.lTop = within(margins.lTop, 0, h);
+    margins.lBottom = within(margins.lBottom, 0, h);
     const short bpp = static_cast<short>(GetBytePerPixel());
     const long rowBytes = GetRowByte(w, bpp);
     short r = 0, g = 1, b = 2;
@@ -259,7 +265,7 @@ FAR_RESULT CFAR::RemoveNoFilmArea(unsigned char *image, long w, long h, MYRECT *
         if (result != FAR_SUCCESS) return result;
         const long limit = T < 245 ? T : 245;
         // Only levels of the histogram take part in the search.
-        const long from = limit - 10 < 0 ? 0 : limit - 10, to = limit + 10;
+        const long from = limit < 10 ? 0 : limit - 10, to = limit + 10;
         long p = -1;
         for (long i = from; i <= to; ++i)
             if (p < 0 || hist[i] > hist[p]) p = i;
