@@ -33,8 +33,13 @@ struct TrigTables {
             sine[k] = std::sin(static_cast<double>(k) * kAngleStep);
             cosine[k] = std::cos(static_cast<double>(k) * kAngleStep);
         }
+        // The two upright angles hold their exact values: a rounding residue
+        // of cos(pi / 2) would move truncated corners and drawn rows of an
+        // upright side by a whole cell.
         sine[0] = 0.0;
         cosine[0] = 1.0;
+        sine[kAngles / 2] = 1.0;
+        cosine[kAngles / 2] = 0.0;
     }
 };
 
