@@ -102,7 +102,8 @@ void ExpectPhotos(const std::vector<LOCATION_DATA> &found, const std::vector<Rot
 }
 
 // Textured photos of 15 mm and more, at least 25 mm from the preview's
-// edges, at 75 and 100 dpi, upright and turned either way.
+// edges, at 75 and 100 dpi, upright and turned either way; and the 50 dpi
+// previews that the DTR_* detection takes (dtr_photos2_test.cpp).
 TEST_F(PhotoSearch2, DrawnPhotosAreCountedWithAngleAndBox) {
     struct Case {
         const char *name;
@@ -116,6 +117,10 @@ TEST_F(PhotoSearch2, DrawnPhotosAreCountedWithAngleAndBox) {
         {"small 15 mm square", 75, {{60, 60, 15, 15, 0}}},
         {"two apart", 75, {{70, 80, 60, 40, 3}, {130, 200, 50, 70, -4}}},
         {"three at 100 dpi", 100, {{60, 60, 40, 30, 0}, {150, 70, 50, 35, 6}, {100, 200, 80, 55, -12}}},
+        {"one upright 50 dpi", 50, {{100, 120, 90, 60, 0}}},
+        {"one turned 10 degrees 50 dpi", 50, {{100, 130, 90, 60, 10}}},
+        {"two 50 dpi", 50, {{70, 80, 60, 40, 3}, {130, 200, 50, 70, -4}}},
+        {"three 50 dpi", 50, {{60, 60, 40, 30, 0}, {150, 70, 50, 35, 6}, {100, 200, 80, 55, -12}}},
     };
     for (const Case &c : cases) {
         Preview p(kvtest::Preview(1, 1, c.dpi).Px(210), kvtest::Preview(1, 1, c.dpi).Px(280), c.dpi);
