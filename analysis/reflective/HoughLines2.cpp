@@ -48,11 +48,23 @@ const TrigTables &Trig() {
     return tables;
 }
 
+// Positions, sizes, margins and borders far beyond any preview come from no
+// analysis; the arithmetic on them stays clear of overflow by refusing them
+// (or, for the rectangle from given sides, by pinning them).
+constexpr long kReach = 1L << 40;
+inline bool Sane(long v) { return v > -kReach && v < kReach; }
+inline bool SaneLocation(const LOCATION_DATA &l) {
+    return Sane(l.lLeft) && Sane(l.lTop) && Sane(l.lWidth) && Sane(l.lHeight) && Sane(l.lRectWidth) &&
+           Sane(l.lRectHeight);
+}
+inline long Pin(long v) { return kvrefl::ClampLong(v, -kReach, kReach); }
+
 }  // namespace
 
 IPCError CImgDetect2::MakeClipData(unsigned char *window, long *labels, long *edges, LOCATION_DATA *location, long W,
                                    long H, long border) const {
     if (!window || !labels || !edges || !location || W < 1 || H < 1) return IPC_NO_MEMORY;
+    if (!SaneLocation(*location) || !Sane(border) || !Sane(W) || !Sane(H)) return IPC_BAD_PARAMETER;
     std::memset(window, 255, static_cast<size_t>(W) * static_cast<size_t>(H));
     const long iw = ImageWidth(), ih = ImageHeight();
     const long label32 = static_cast<int32_t>(location->lLabel);
@@ -74,8 +86,9 @@ IPCError CImgDetect2::MakeClipData(unsigned char *window, long *labels, long *ed
 
 void CImgDetect2::CorrectTipArea(LOCATION_DATA *l, long *corrections, long margin) const {
     if (!l || !corrections) return;
-    const long w = ImageWidth(), h = ImageHeight(), m2 = 2 * margin;
     for (int i = 0; i < 4; ++i) corrections[i] = 0;
+    if (!SaneLocation(*l) || !Sane(margin)) return;
+    const long w = ImageWidth(), h = ImageHeight(), m2 = 2 * margin;
     if (l->lLeft < m2) {
         corrections[0] = l->lLeft;
         l->lWidth += l->lLeft;
@@ -102,6 +115,7 @@ IPCError CImgDetect2::WriteHoughLine(unsigned char *window, long W, long H, LOCA
                                      long *corrections, POINT32 *corners, long margin, long border) const {
     using kvrefl::TruncLong;
     if (!window || !location || !corrections || !corners || W < 1 || H < 1) return IPC_NO_MEMORY;
+    if (!SaneLocation(*location) || !Sane(margin) || !Sane(border) || !Sane(W) || !Sane(H)) return IPC_BAD_PARAMETER;
     const TrigTables &t = Trig();
     const long R = TruncLong(std::sqrt(static_cast<double>(W) * static_cast<double>(W) +
                                        static_cast<double>(H) * static_cast<double>(H)));
@@ -239,17 +253,20 @@ void CImgDetect2::DecideCrossPosition(const long *corners, long *left, long *top
 void CImgDetect2::MakeHoughDataToLocData(POINT32 *corners, long *angles, long *distances, LOCATION_DATA *location,
                                          bool upright, long n, long W, long H) {
     if (!corners || !angles || !distances || !location) return;
-    long xy[8];
-    for (int i = 0; i < 4; ++i) xy[2 * i] = corners[i].lX, xy[2 * i + 1] = corners[i].lY;
+    long xy[8], r[4], k[4];
+    for (int i = 0; i < 4; ++i) {
+        xy[2 * i] = Pin(corners[i].lX), xy[2 * i + 1] = Pin(corners[i].lY);
+        r[i] = Pin(distances[i]), k[i] = Pin(angles[i]);
+    }
     long L, T, Rt, Bm;
     DecideCrossPosition(xy, &L, &T, &Rt, &Bm, W, H);
     if (L == T || L == Bm || T == Rt || Bm == Rt) upright = true;
     const long half = n / 2;
-    if ((angles[0] < half) != (angles[2] < half)) upright = true;
-    const bool rotated = !upright && n > 0 && (angles[1] < half) == (angles[3] < half);
+    if ((k[0] < half) != (k[2] < half)) upright = true;
+    const bool rotated = !upright && n > 0 && (k[1] < half) == (k[3] < half);
     LOCATION_DATA &l = *location;
-    const long xL = corners[L].lX, yL = corners[L].lY, xT = corners[T].lX, yT = corners[T].lY;
-    const long xR = corners[Rt].lX, yB = corners[Bm].lY;
+    const long xL = xy[2 * L], yL = xy[2 * L + 1], xT = xy[2 * T], yT = xy[2 * T + 1];
+    const long xR = xy[2 * Rt], yB = xy[2 * Bm + 1];
     l.lTop = yT;
     l.lLeft = xL;
     l.lWidth = xR - xL - 1;
@@ -261,10 +278,10 @@ void CImgDetect2::MakeHoughDataToLocData(POINT32 *corners, long *angles, long *d
         l.lRectHeight = l.lHeight;
         return;
     }
-    const long m = std::min(angles[0], angles[1]);
+    const long m = std::min(k[0], k[1]);
     const double N = static_cast<double>(n);
-    const long across02 = std::labs(distances[2] - distances[0]), across13 = std::labs(distances[3] - distances[1]);
-    const bool firstSmaller = angles[0] < angles[1];
+    const long across02 = std::labs(r[2] - r[0]), across13 = std::labs(r[3] - r[1]);
+    const bool firstSmaller = k[0] < k[1];
     if (m <= n / 4) {
         l.dAngle = (static_cast<double>(m) / N) * 3.14159265359;
         l.lOffsetY = 0;
@@ -294,12 +311,12 @@ bool CImgDetect2::CheckPoint(long, long, const POINT32 *corners) {
 IPCError CImgDetect2::MakeFillDataToLocData(LOCATION_DATA *location, unsigned char *window, long W, long H) {
     if (!location || !window || W < 1 || H < 1) return IPC_NO_MEMORY;
     location->lLabel = 255;
+    if (static_cast<uint64_t>(W) * static_cast<uint64_t>(H) > 0xFFFFFFFFull / sizeof(long)) return IPC_NO_MEMORY;
     long r0 = H, r1 = -1, c0 = W, c1 = -1;
     for (long r = 0; r < H; ++r)
         for (long c = 0; c < W; ++c)
             if (window[r * W + c] == 255)
                 r0 = std::min(r0, r), r1 = std::max(r1, r), c0 = std::min(c0, c), c1 = std::max(c1, c);
-    if (static_cast<uint64_t>(W) * static_cast<uint64_t>(H) > 0xFFFFFFFFull / sizeof(long)) return IPC_NO_MEMORY;
     long *cells = kvrefl::AllocWork<long>(W * H);
     if (!cells) return IPC_NO_MEMORY;
     for (long i = 0; i < W * H; ++i) cells[i] = window[i];

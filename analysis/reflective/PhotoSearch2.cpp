@@ -77,12 +77,13 @@ IPCError CImgDetect2::TransDespersionData(unsigned char *grey, long *out, long w
     if (w < 1 || h < 1) return IPC_NO_MEMORY;
     // A window or step that is no cell wide samples nothing.
     if (window < 1 || step < 1 || window > 255) return IPC_BAD_PARAMETER;
-    if (margin < 0) margin = 0;
+    // A margin wider than the preview leaves no sample either way.
+    margin = kvrefl::ClampLong(margin, 0, std::max(w, h));
     std::memset(out, 0, static_cast<size_t>(PixelCount()) * sizeof(long));
     const long half = window / 2;
     auto count = [&](long n) {
         const long first = margin + half, end = n - half - margin;
-        return first < end ? (end - first + step - 1) / step : 0L;
+        return first < end ? (end - first - 1) / step + 1 : 0L;
     };
     const long ny = count(h), nx = count(w);
     if (ny == 0 || nx == 0) return IPC_SUCCESS;
@@ -171,7 +172,7 @@ IPCError CImgDetect2::TransMedianSmoothData(unsigned char *in, unsigned char *ou
 
 bool CImgDetect2::CheckEdge(unsigned char *image, long size, long y, long x) const {
     const long w = ImageWidth(), h = ImageHeight();
-    if (!image || size < 1 || x < 0 || y < 0 || x >= w || y >= h) return false;
+    if (!image || size < 1 || size > 255 || x < 0 || y < 0 || x >= w || y >= h) return false;
     // The limit comes from the hardware data as a 32-bit number: compared
     // as a 64-bit value, so that its negative never wraps.
     const long L = ModelPhotoEdgeLimit();
@@ -311,7 +312,10 @@ IPCError CImgDetect2::EdgeInverseDetection2(LOCATION_DATA *location, long margin
     const long iw = ImageWidth(), ih = ImageHeight();
     // The window is the photo's box and 31 cells around it; a box larger
     // than the preview comes from no labelling and has no outline to trace.
-    if (location->lWidth < 1 || location->lHeight < 1 || location->lWidth > iw || location->lHeight > ih)
+    constexpr long kReach = 1L << 40;
+    if (location->lWidth < 1 || location->lHeight < 1 || location->lWidth > iw || location->lHeight > ih ||
+        location->lTop <= -kReach || location->lTop >= kReach || location->lLeft <= -kReach ||
+        location->lLeft >= kReach)
         return IPC_SUCCESS;
     const long W = location->lWidth + 62, H = location->lHeight + 62;
     if (!LongImageFits(W, H)) return IPC_NO_MEMORY;
