@@ -26,18 +26,14 @@ using kvtest::RotRect;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The QL-210's file: border zones 25 mm at 160, outer bands 3 mm at 0 (in
-// 0.01 mm), edge limit 5, dispersion factor 0.4 (in hundredths), saturation
-// filter 0.003 (in ten-thousandths).
+// The QL-210's file with the builder's reflective values; border zones of
+// another distance and threshold when asked.
 std::string WriteModel149File(const HrdTempDir &dir, uint32_t zoneDistance = 2500, uint16_t zoneThreshold = 160) {
     using namespace HrdLayout;
-    HrdFileBuilder b;
-    for (size_t side : {kTipLeft, kTipTop, kTipRight, kTipBottom}) {
+    HrdFileBuilder b = ReflectiveHrdFile();
+    for (size_t side : {kTipLeft, kTipTop, kTipRight, kTipBottom})
         b.Number(kTipThre + side + kTipDistance, zoneDistance).Word(kTipThre + side + kTipThreshold, zoneThreshold);
-        b.Number(kTipThreOut + side + kTipDistance, 300).Word(kTipThreOut + side + kTipThreshold, 0);
-    }
-    b.Number(kEdgeLimit, 5).Number(kDispersion, 40).Number(kSatThreshold, 30);
-    return b.WriteTo(dir.File("KV0095.dti"));
+    return b.WriteTo(dir.File(HrdFileName(149)));
 }
 
 // Points the library at a directory for as long as it lives.
