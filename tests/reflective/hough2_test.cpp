@@ -19,6 +19,7 @@
 #include "CImgDetect2.h"
 #include "HardwareData.h"
 #include "PreviewKit.h"
+#include "windows.h"
 
 namespace {
 
@@ -278,6 +279,32 @@ TEST(Hough2, OutlineWindowFromLabelsAndEdges) {
     EXPECT_EQ(w[17 * W + 12], 0);
     EXPECT_EQ(w[27 * W + 27], 255);
     EXPECT_EQ(d->MakeClipData(nullptr, labels.data(), edges.data(), &loc, W, H, 30), IPC_NO_MEMORY);
+}
+
+// The filled outline is measured as if the window were the preview. A
+// window larger than the preview must not be read through the preview-sized
+// dark-or-edge image, which the light-border trimming of a photo search
+// would index with the window's geometry; afterwards the detector has its
+// own geometry and images back. The filled window of 100 x 80 cells is one
+// area from (0, 0).
+TEST(Hough2, FilledOutlineIsMeasuredOnTheWindowAlone) {
+    Preview p(20, 20, 75);
+    auto d = Detector(p);
+    d->m_nNoSkew = 1;
+    d->m_plDarkOrEdge = static_cast<long *>(GlobalAlloc(GHND, 20 * 20 * sizeof(long)));
+    ASSERT_NE(d->m_plDarkOrEdge, nullptr);
+    long *const darkOrEdge = d->m_plDarkOrEdge;
+    std::vector<unsigned char> w(100 * 80, 255);
+    LOCATION_DATA l{};
+    ASSERT_EQ(d->MakeFillDataToLocData(&l, w.data(), 100, 80), IPC_SUCCESS);
+    EXPECT_EQ(l.lLabel, 255);
+    EXPECT_EQ(l.dAngle, 0.0);
+    EXPECT_GT(l.lWidth, 90);
+    EXPECT_GT(l.lHeight, 70);
+    EXPECT_EQ(d->ImageWidth(), 20);
+    EXPECT_EQ(d->ImageHeight(), 20);
+    EXPECT_EQ(d->m_plDarkOrEdge, darkOrEdge);
+    EXPECT_EQ(d->m_plabData, nullptr);
 }
 
 // Mirrored neighbourhoods on images one pixel wide or high: column values
