@@ -225,4 +225,34 @@ TEST(PageType2, CountersAndPhotoShare) {
     }
 }
 
+// The colour of an area whose saturation lies in bins 0 to 10 everywhere,
+// for a contact-image sensor: grey when no bin above the threshold
+// trunc(255 * 0.01) = 2 holds more than 10 pixels, else colour unless bins
+// 0 and 1 hold 97 % of the pixels or more.
+TEST(ColourType2, LowSaturationEverywhere) {
+    struct Case {
+        long bins[11];
+        short colour;
+    };
+    const Case cases[] = {
+        {{500, 400, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 0},  // no bin above 2 with more than 10
+        {{100, 100, 11}, 1},                                   // bin 2 reaches 2; bins 0 and 1 hold 94.8 %
+        {{300, 200, 0, 0, 0, 500}, 1},                         // bins 0 and 1 hold 50 %
+        {{600, 370, 0, 0, 0, 30}, 0},                          // 97 % exactly is not below
+        {{600, 369, 0, 0, 0, 31}, 1},                          // 96.9 %
+    };
+    Preview p(10, 10, kDpi);
+    DETECT_DATA d = p.Detect();
+    CImgDetect2 detect(&d, TIP_THRE{});
+    for (const Case &c : cases) {
+        long histogram[256] = {};
+        long count = 0;
+        for (int i = 0; i <= 10; ++i) histogram[i] = c.bins[i], count += c.bins[i];
+        EXPECT_EQ(detect.LowSatColour(histogram, count, c.bins[0] + c.bins[1]), c.colour) << c.bins[5];
+    }
+    long empty[256] = {};
+    detect.SetsatThreshold(0.0);
+    EXPECT_EQ(detect.LowSatColour(empty, 0, 0), 0) << "no pixels counted";
+}
+
 }  // namespace
