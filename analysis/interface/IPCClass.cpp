@@ -3,10 +3,6 @@
 // pick a transparency unit's area class.
 //
 // Entry points: see IPCClass.h.
-//
-// The second-generation reflective detector is later work: until it
-// exists, the call that would run it answers IPC_FAILED (the code of a
-// failed analysis) and says so below, and its pointer stays null.
 
 #include "IPCClass.h"
 
@@ -17,6 +13,7 @@
 #include <new>
 
 #include "CFAR.h"
+#include "CImgDetect2.h"
 #include "CScanner.h"
 #include "Reflective.h"
 #include "windows.h"
@@ -24,9 +21,9 @@
 IPCClass *g_pIPCClass = nullptr;
 
 IPCClass::~IPCClass() {
-    // The second-generation detector is never made yet.
     delete m_pDetect;
     delete m_pFar;
+    delete m_pDetect2;
 }
 
 namespace {
@@ -131,8 +128,8 @@ IPCError IPCClass::InitEx(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, short *
         CScanner::Get_TIP_Threshold(&zones, lModel);
         CScanner::Get_TIP_ThresholdOut(&bands, lModel);
         if (CScanner::Upper420Version(lModel)) {
-            // NOT BUILT YET: the second-generation detector CImgDetect2.
-            return IPC_FAILED;
+            m_pDetect2 = new (std::nothrow) CImgDetect2(&data, zones, lModel, option, &bands);
+            return m_pDetect2 ? IPC_SUCCESS : IPC_NO_MEMORY;
         }
         m_pDetect = new (std::nothrow) CImgDetect(&data, zones, lModel, option, &bands);
         return m_pDetect ? IPC_SUCCESS : IPC_NO_MEMORY;
@@ -209,29 +206,40 @@ long IPCClass::GetOptionType(const PREVIEW_DATA &preview) {
     return pixels > preview.lWidth ? 5 : 4;
 }
 
+// The reflective count: the page type and, on a photo page, the number of
+// photos, from the detector's own analysis steps.
+static IPCError ReflectiveAnalysis(CImgDetect &detect, long option, IMGTYPE_DATA *record) {
+    return option == 2 ? detect.GetMPFInfo(record) : detect.GetImageType(record);
+}
+
+static IPCError ReflectiveAnalysis(CImgDetect2 &detect, long option, IMGTYPE_DATA *record) {
+    if (option == 2) return detect.GetMPFInfo(record);
+    if (IPCError e = detect.GetImageType2(record)) return e;
+    return detect.AnalysisImageArea(record->sPageType, &record->sIndex);
+}
+
+template <class Detector>
+IPCError IPCClass::ReflectiveCount(Detector &detect, ImgFilmType *pageType, long *count, long *list0, long *list1) {
+    if (!pageType || !count || !list0 || !list1) return IPC_BAD_PARAMETER;
+    auto *record = static_cast<IMGTYPE_DATA *>(GlobalAlloc(GHND, sizeof(IMGTYPE_DATA)));
+    if (!record) return IPC_NO_MEMORY;
+    const IPCError e = ReflectiveAnalysis(detect, m_lOption, record);
+    long found = 1;
+    if (e == IPC_SUCCESS && record->sPageType == 1) found = record->sIndex;
+    const short page = record->sPageType;
+    GlobalFree(record);
+    if (e != IPC_SUCCESS) return e;
+    if (found == 0) return IPC_NOT_FOUND;
+    m_lImageCount = *count = found;
+    m_lList0Count = m_lList1Count = *list0 = *list1 = 0;
+    *pageType = page;
+    return IPC_SUCCESS;
+}
+
 IPCError IPCClass::GetImageCount(PREVIEW_DATA *preview, short *filmType, ImgFilmType *pageType, long *count,
                                  long *list0, long *list1) {
-    if (m_pDetect) {
-        if (!pageType || !count || !list0 || !list1) return IPC_BAD_PARAMETER;
-        auto *record = static_cast<IMGTYPE_DATA *>(GlobalAlloc(GHND, sizeof(IMGTYPE_DATA)));
-        if (!record) return IPC_NO_MEMORY;
-        const IPCError e = m_lOption == 2 ? m_pDetect->GetMPFInfo(record) : m_pDetect->GetImageType(record);
-        long found = 1;
-        if (e == IPC_SUCCESS && record->sPageType == 1) found = record->sIndex;
-        const short page = record->sPageType;
-        GlobalFree(record);
-        if (e != IPC_SUCCESS) return e;
-        if (found == 0) return IPC_NOT_FOUND;
-        m_lImageCount = *count = found;
-        m_lList0Count = m_lList1Count = *list0 = *list1 = 0;
-        *pageType = page;
-        return IPC_SUCCESS;
-    }
-    if (m_pDetect2) {
-        // NOT BUILT YET: GetImageType2 / GetMPFInfo and AnalysisImageArea of
-        // the second-generation detector. Unreachable until it can be made.
-        return IPC_FAILED;
-    }
+    if (m_pDetect) return ReflectiveCount(*m_pDetect, pageType, count, list0, list1);
+    if (m_pDetect2) return ReflectiveCount(*m_pDetect2, pageType, count, list0, list1);
     if (m_pFar) {
         if (!preview || !filmType || !pageType || !count || !list0 || !list1) return IPC_BAD_PARAMETER;
         // The area class divides by the resolution.
@@ -255,7 +263,8 @@ IPCError IPCClass::GetImageCount(PREVIEW_DATA *preview, short *filmType, ImgFilm
 }
 
 // The colour type and the location of reflective area number index.
-static IPCError ReflectiveImageInfo(CImgDetect &detect, long option, long index, IMAGE_DATA_INFO *info) {
+template <class Detector>
+static IPCError ReflectiveImageInfo(Detector &detect, long option, long index, IMAGE_DATA_INFO *info) {
     if (!info) return IPC_BAD_PARAMETER;
     const long number = option == 2 ? 1 : index;
     if (number < 0 || number > 32767) return IPC_FAILED;
@@ -277,8 +286,9 @@ IPCError IPCClass::GetImageInfoEx(DOCUMENT_SOURCE source, long index, IMAGE_DATA
     }
     if (source == DOCUMENT_SOURCE_REFLECTIVE && m_pDetect2) {
         if (index > m_lImageCount) return IPC_FAILED;
-        // NOT BUILT YET: the read-out of the second-generation detector.
-        return IPC_FAILED;
+        const IPCError e = ReflectiveImageInfo(*m_pDetect2, m_lOption, index, info);
+        if (e == IPC_SUCCESS && rotation) *rotation = m_pDetect2->GetImgRotation();
+        return e;
     }
     if (m_pFar && (source == DOCUMENT_SOURCE_NEGATIVE || source == DOCUMENT_SOURCE_POSITIVE)) {
         if (!info || !rotation) return IPC_BAD_PARAMETER;
@@ -328,10 +338,7 @@ IPCError IPCClass::GetHolderID(PREVIEW_DATA *preview, DOCUMENT_SOURCE source, un
 
 IPCError IPCClass::DoAutoLocation(MYRECT *rect) {
     if (m_pDetect) return m_pDetect->DoAutoLocation(rect);
-    if (m_pDetect2) {
-        // NOT BUILT YET: the second-generation detector's DoAutoLocation.
-        return IPC_FAILED;
-    }
+    if (m_pDetect2) return m_pDetect2->DoAutoLocation(rect);
     return IPC_BAD_PARAMETER;
 }
 

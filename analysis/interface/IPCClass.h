@@ -42,6 +42,9 @@ public:
     static long GetOptionType(const PREVIEW_DATA &preview);
     static uint16_t GetInitAreaClass(double w, double h);
 
+    template <class Detector>
+    IPCError ReflectiveCount(Detector &detect, ImgFilmType *pageType, long *count, long *list0, long *list1);
+
     CImgDetect *m_pDetect = nullptr;
     CFAR *m_pFar = nullptr;
     CImgDetect2 *m_pDetect2 = nullptr;

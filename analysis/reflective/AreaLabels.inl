@@ -44,7 +44,7 @@ IPCError CImgDetectBase<D>::DoAreaLabeling() {
         if (IPCError e = TransGrayData()) return e;
         if (IPCError e = SetAutoThreshold()) return e;
         const bool global = m_nThreshFlag == 1 || m_lModel == 84 || CScanner::Upper415Version(m_lModel);
-        if (IPCError e = global ? TransTwoValueData(nullptr, 1, 0) : TransTwoValueDataByBlock()) return e;
+        if (IPCError e = global ? self().BinariseWholePreview() : TransTwoValueDataByBlock()) return e;
     }
     return LabelConnectedAreas();
 }

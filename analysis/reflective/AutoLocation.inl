@@ -55,7 +55,7 @@ IPCError CImgDetectBase<D>::DoAutoLocation(MYRECT *rect) {
     if (!m_plabData) {
         if (IPCError e = TransGrayData()) return e;
         if (IPCError e = SetAutoThreshold()) return e;
-        if (IPCError e = TransTwoValueData(nullptr, 1, 0)) return e;
+        if (IPCError e = self().BinariseWholePreview()) return e;
     }
     const long w = ImageWidth(), h = ImageHeight();
     const long y0 = std::max(rect->lTop, 0L), y1 = std::min(rect->lBottom, h - 1);

@@ -4,7 +4,7 @@
 // fringes such a sensor paints on grey edges.
 //
 // Entry points: AnalysColorType, AnalysisFilmColor, AnalysisFilmColorForCIS,
-// GetSatList, CheckLowSatImage, ColorFilterForCIS, GetMinMaxValue.
+// LowSatColour, GetSatList, CheckLowSatImage, ColorFilterForCIS, GetMinMaxValue.
 //
 // Included by each detector's source file, which instantiates it.
 
@@ -136,15 +136,19 @@ IPCError CImgDetectBase<D>::AnalysisFilmColor(LOCATION_DATA location, short *col
 }
 
 template <class D>
+short CImgDetectBase<D>::LowSatColour(const long *histogram, long, long) const {
+    return kvrefl::TruncInt(255.0 * m_dsatThreshold) <= kvrefl::HighestFullBin(histogram) ? 1 : 0;
+}
+
+template <class D>
 IPCError CImgDetectBase<D>::AnalysisFilmColorForCIS(LOCATION_DATA location, short *colour, short kind) {
     if (!colour) return IPC_BAD_PARAMETER;
     if (!m_pdSaturation || !m_plabData) return IPC_FAILED;
     long histogram[256];
     long count = 0, low = 0;
     GetSatList(histogram, count, location, kind, m_pdSaturation);
-    const long threshold = kvrefl::TruncInt(255.0 * m_dsatThreshold);
     if (CheckLowSatImage(histogram, count, low)) {
-        *colour = threshold <= kvrefl::HighestFullBin(histogram) ? 1 : 0;
+        *colour = self().LowSatColour(histogram, count, low);
         return IPC_SUCCESS;
     }
     if (!(static_cast<float>(low) / static_cast<float>(count) > 0.4f)) {

@@ -18,6 +18,7 @@
 //   PhotoOutline.inl       outline tracing tools of the photo refinement
 //   CImgDetect.cpp         CImgDetect's own drivers, page type and photo
 //                          refinement
+//   CImgDetect2.h          the second-generation detector CImgDetect2
 //
 // Entry points: CImgDetect (constructors, GetImageType, GetMPFInfo,
 // GetImageLocation, GetImageColor, DoAutoLocation, DoAutoPhotoLocation,
@@ -152,6 +153,13 @@ public:
     static bool CheckLowSatImage(const long *histogram, long count, long &low);
     void ColorFilterForCIS(double *out) const;
     static void GetMinMaxValue(double &min, double &max, double a, double b, double c);
+
+    // --- the steps a generation answers in its own way, called through
+    // self(): the binarisation of the whole preview that labelling and
+    // auto-location fall back on when no label image exists, and the colour
+    // type of an area whose saturation is low everywhere (0 or 1).
+    IPCError BinariseWholePreview() { return TransTwoValueData(nullptr, 1, 0); }
+    short LowSatColour(const long *histogram, long count, long low) const;
 
     // --- the preview check every preview-reading step starts with
     bool PreviewUsable() const;

@@ -1,7 +1,7 @@
 // HrdFileBuilder.cpp - the hardware-data file builder and the temporary
 // folder it writes into.
 //
-// Entry points: HrdFileBuilder, HrdTempDir.
+// Entry points: HrdFileBuilder, ReflectiveHrdFile, HrdFileName, HrdTempDir.
 
 #include "HrdFileBuilder.h"
 
@@ -12,6 +12,25 @@
 #include <stdexcept>
 
 HrdFileBuilder::HrdFileBuilder() : m_bytes(HrdLayout::kFileSize, 0) { Version(256); }
+
+HrdFileBuilder ReflectiveHrdFile() {
+    using namespace HrdLayout;
+    HrdFileBuilder b;
+    // Distances in 0.01 mm, the dispersion factor in hundredths, the
+    // saturation filter in ten-thousandths.
+    for (size_t side : {kTipLeft, kTipTop, kTipRight, kTipBottom}) {
+        b.Number(kTipThre + side + kTipDistance, 2500).Word(kTipThre + side + kTipThreshold, 160);
+        b.Number(kTipThreOut + side + kTipDistance, 300).Word(kTipThreOut + side + kTipThreshold, 0);
+    }
+    b.Number(kEdgeLimit, 5).Number(kDispersion, 40).Number(kSatThreshold, 30);
+    return b;
+}
+
+std::string HrdFileName(unsigned long model) {
+    char name[32];
+    std::snprintf(name, sizeof name, "KV00%02lX.dti", model);
+    return name;
+}
 
 void HrdFileBuilder::Check(size_t offset, size_t size) const {
     if (offset > m_bytes.size() || size > m_bytes.size() - offset)

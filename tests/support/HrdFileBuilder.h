@@ -3,7 +3,8 @@
 // order, to files in a temporary folder.
 //
 // Entry points: HrdLayout (offsets), HrdFileBuilder (Number, Flag, Word,
-// Version, Text, Resize, WriteTo), HrdTempDir.
+// Version, Text, Resize, WriteTo), ReflectiveHrdFile, HrdFileName,
+// HrdTempDir.
 //
 // Kept apart from the reader on purpose: these offsets are written from the
 // layout table, not from the order in which the reader walks the file.
@@ -117,6 +118,14 @@ private:
     void Check(size_t offset, size_t size) const;
     std::vector<uint8_t> m_bytes;
 };
+
+// A file with the reflective detection values of a second-generation
+// model: border zones 25 mm at 160, outer bands 3 mm at 0, edge limit 5,
+// dispersion factor 0.4, saturation filter 0.003; every other field 0.
+HrdFileBuilder ReflectiveHrdFile();
+
+// The file name the library reads for a model: "KV00" and the id in hex.
+std::string HrdFileName(unsigned long model);
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes.

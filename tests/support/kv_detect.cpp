@@ -9,15 +9,20 @@
 // Without --in it draws a 50 dpi flatbed preview (the resolution the
 // reflective detection takes) with two photos turned by known angles. The
 // default model is 13, a first-generation model, whose detection runs in
-// libkvdtr's reflective detector.
+// libkvdtr's reflective detector. Models 148 (QL-310) and 149 (QL-210) run
+// in libkvdtr2's second-generation detector, with the model's hardware-data
+// file written by the test builder into a temporary directory that the
+// library is pointed at (KV_HARDWARE_DATA_DIR).
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DtrExports.h"
+#include "HrdFileBuilder.h"
 #include "Pnm.h"
 #include "PreviewKit.h"
 #include "TwkqRecords.h"
@@ -100,6 +105,13 @@ int main(int argc, char **argv) {
         colour.texture = 40;
         colour.colour = true;
         preview.Photo({280, 400, 118, 177, -15}, colour);  // 60 x 90 mm, turned -15 degrees
+    }
+
+    std::unique_ptr<HrdTempDir> hardwareData;
+    if (model == 148 || model == 149) {
+        hardwareData = std::make_unique<HrdTempDir>();
+        ReflectiveHrdFile().WriteTo(hardwareData->File(HrdFileName(model)));
+        setenv("KV_HARDWARE_DATA_DIR", hardwareData->Path().c_str(), 1);
     }
 
     uint16_t cc = 0;
