@@ -42,8 +42,9 @@ Frame frame_of(uint32_t pw, uint32_t ph, const PlacementSpec &spec) {
 void placed_corners(uint32_t pw, uint32_t ph, const PlacementSpec &spec, double xs[4], double ys[4],
                     uint32_t &scan_width, uint32_t &scan_height) {
     const Frame f = frame_of(pw, ph, spec);
-    const double us[4] = {-pw / 2.0, pw / 2.0, pw / 2.0, -pw / 2.0};
-    const double vs[4] = {-ph / 2.0, -ph / 2.0, ph / 2.0, ph / 2.0};
+    const double hw = pw / 2.0, hh = ph / 2.0;
+    const double us[4] = {-hw, hw, hw, -hw};
+    const double vs[4] = {-hh, -hh, hh, hh};
     for (int i = 0; i < 4; ++i) {
         xs[i] = f.cx + us[i] * f.ca + vs[i] * f.sa;
         ys[i] = f.cy - us[i] * f.sa + vs[i] * f.ca;
