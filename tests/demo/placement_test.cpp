@@ -25,13 +25,13 @@ PnmImage plain_page(int kind, uint32_t width, uint32_t height, uint8_t level) {
 // scan is 117 x 102 with the centre at (58.5, 51); the top-right corner
 // (50, -30) from the centre turns up to the scan's top edge.
 TEST(PagePlacement, CornersLandWhereTheTurnPutsThem) {
-    PlacementSpec spec;
-    spec.angle_deg = 30;
-    spec.margin_mm = 0;
-    spec.dpi = 100;
+    Placement placement;
+    placement.angle_deg = 30;
+    placement.margin_mm = 0;
+    placement.dpi = 100;
     double xs[4], ys[4];
     uint32_t w = 0, h = 0;
-    placed_corners(100, 60, spec, xs, ys, w, h);
+    placed_corners(100, 60, placement, xs, ys, w, h);
     EXPECT_EQ(w, 117u);
     EXPECT_EQ(h, 102u);
     const double ex[4] = {58.5 - 43.301 - 15, 58.5 + 43.301 - 15, 58.5 + 43.301 + 15, 58.5 - 43.301 + 15};
@@ -55,11 +55,11 @@ TEST(PagePlacement, BackingSurroundsThePageInGreyAndColour) {
         PnmImage page = plain_page(c.kind, 40, 30, 250), scan;
         const uint32_t samples = c.kind == 6 ? 3 : 1;
         page.pixels[(7 * 40 + 5) * samples] = 0;  // one dark pixel at (5, 7)
-        PlacementSpec spec;
-        spec.dpi = 100;
-        spec.margin_mm = 2.54;
+        Placement placement;
+        placement.dpi = 100;
+        placement.margin_mm = 2.54;
         std::string error;
-        ASSERT_TRUE(place_on_backing(page, spec, scan, error)) << error;
+        ASSERT_TRUE(place_on_backing(page, placement, scan, error)) << error;
         ASSERT_EQ(scan.kind, c.kind);
         ASSERT_EQ(scan.width, 60u);
         ASSERT_EQ(scan.height, 50u);
@@ -80,14 +80,14 @@ TEST(PagePlacement, BackingSurroundsThePageInGreyAndColour) {
 // Moved right by the margin and 10 mm more, the turned page's rightmost
 // corner lies 10 mm (39.4 pixels at 100 dpi) past the scan's right edge.
 TEST(PagePlacement, ACornerMovedOffTheScan) {
-    PlacementSpec spec;
-    spec.angle_deg = 8;
-    spec.dpi = 100;
-    spec.margin_mm = 12;
-    spec.shift_x_mm = 22;
+    Placement placement;
+    placement.angle_deg = 8;
+    placement.dpi = 100;
+    placement.margin_mm = 12;
+    placement.shift_x_mm = 22;
     double xs[4], ys[4];
     uint32_t w = 0, h = 0;
-    placed_corners(800, 1100, spec, xs, ys, w, h);
+    placed_corners(800, 1100, placement, xs, ys, w, h);
     double rightmost = xs[0];
     for (double x : xs) rightmost = std::max(rightmost, x);
     EXPECT_NEAR(rightmost - w, 10 / 25.4 * 100, 1.0);
@@ -96,14 +96,14 @@ TEST(PagePlacement, ACornerMovedOffTheScan) {
 TEST(PagePlacement, RefusesEmptyPagesAndHugeScans) {
     PnmImage scan;
     std::string error;
-    EXPECT_FALSE(place_on_backing(PnmImage{}, PlacementSpec{}, scan, error));
+    EXPECT_FALSE(place_on_backing(PnmImage{}, Placement{}, scan, error));
     PnmImage page = plain_page(5, 10, 10, 200);
-    PlacementSpec spec;
-    spec.margin_mm = 999;
-    spec.dpi = 1200;
-    EXPECT_FALSE(place_on_backing(page, spec, scan, error));
+    Placement placement;
+    placement.margin_mm = 999;
+    placement.dpi = 1200;
+    EXPECT_FALSE(place_on_backing(page, placement, scan, error));
     page.pixels.resize(50);  // raster shorter than the page
-    EXPECT_FALSE(place_on_backing(page, PlacementSpec{}, scan, error));
+    EXPECT_FALSE(place_on_backing(page, Placement{}, scan, error));
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ TEST_P(RealPageRoad, ComesBackUpright) {
     page.bytes_per_line = drawn.stride;
     page.pixels = drawn.data;
 
-    PlacementSpec spec;
-    spec.angle_deg = 3;
-    spec.dpi = kDpi;
+    Placement placement;
+    placement.angle_deg = 3;
+    placement.dpi = kDpi;
     PnmImage scan;
     std::string error;
-    ASSERT_TRUE(place_on_backing(page, spec, scan, error)) << error;
+    ASSERT_TRUE(place_on_backing(page, placement, scan, error)) << error;
     const std::string base = std::string(KV_TEST_OUT) + "/real-page-" + c.name;
     const std::string sent = base + (c.colour ? "-sent.ppm" : "-sent.pgm");
     const std::string back = base + (c.colour ? "-back.ppm" : "-back.pgm");

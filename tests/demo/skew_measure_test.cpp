@@ -80,9 +80,9 @@ TEST(SkewMeasure, PagesWithoutPrintedLinesReadAsNone) {
                           {"a few dots", TextPageContent::Blank, 50},
                           {"scattered dots", TextPageContent::Blank, 20000}};
     for (const Case &c : cases) {
-        TextPageSpec spec = text_page(0, TextPageFormat::Grey8);
-        spec.content = c.content;
-        TextPageImage page = draw_text_page(spec);
+        TextPageSpec drawing = text_page(0, TextPageFormat::Grey8);
+        drawing.content = c.content;
+        TextPageImage page = draw_text_page(drawing);
         std::mt19937 random(3);
         for (uint32_t i = 0; i < c.dots; ++i)
             page.data[random() % page.data.size()] = 0;

@@ -23,25 +23,25 @@ struct Frame {
     uint64_t width = 0, height = 0;
 };
 
-Frame frame_of(uint32_t pw, uint32_t ph, const PlacementSpec &spec) {
+Frame frame_of(uint32_t pw, uint32_t ph, const Placement &placement) {
     Frame f;
-    const double a = spec.angle_deg * M_PI / 180.0;
+    const double a = placement.angle_deg * M_PI / 180.0;
     f.ca = std::cos(a);
     f.sa = std::sin(a);
-    const double px_per_mm = spec.dpi / 25.4, margin = spec.margin_mm * px_per_mm;
+    const double px_per_mm = placement.dpi / 25.4, margin = placement.margin_mm * px_per_mm;
     const double bw = pw * std::fabs(f.ca) + ph * std::fabs(f.sa), bh = pw * std::fabs(f.sa) + ph * std::fabs(f.ca);
     f.width = uint64_t(std::ceil(bw + 2 * margin));
     f.height = uint64_t(std::ceil(bh + 2 * margin));
-    f.cx = f.width / 2.0 + spec.shift_x_mm * px_per_mm;
-    f.cy = f.height / 2.0 + spec.shift_y_mm * px_per_mm;
+    f.cx = f.width / 2.0 + placement.shift_x_mm * px_per_mm;
+    f.cy = f.height / 2.0 + placement.shift_y_mm * px_per_mm;
     return f;
 }
 
 }  // namespace
 
-void placed_corners(uint32_t pw, uint32_t ph, const PlacementSpec &spec, double xs[4], double ys[4],
+void placed_corners(uint32_t pw, uint32_t ph, const Placement &placement, double xs[4], double ys[4],
                     uint32_t &scan_width, uint32_t &scan_height) {
-    const Frame f = frame_of(pw, ph, spec);
+    const Frame f = frame_of(pw, ph, placement);
     const double hw = pw / 2.0, hh = ph / 2.0;
     const double us[4] = {-hw, hw, hw, -hw};
     const double vs[4] = {-hh, -hh, hh, hh};
@@ -53,10 +53,10 @@ void placed_corners(uint32_t pw, uint32_t ph, const PlacementSpec &spec, double 
     scan_height = uint32_t(std::min<uint64_t>(f.height, UINT32_MAX));
 }
 
-bool place_on_backing(const PnmImage &page, const PlacementSpec &spec, PnmImage &scan, std::string &error) {
-    if (page.width == 0 || page.height == 0 || spec.dpi == 0 || !std::isfinite(spec.angle_deg) ||
-        !(spec.margin_mm >= 0 && spec.margin_mm < 1000) || !(std::fabs(spec.shift_x_mm) < 1000) ||
-        !(std::fabs(spec.shift_y_mm) < 1000)) {
+bool place_on_backing(const PnmImage &page, const Placement &placement, PnmImage &scan, std::string &error) {
+    if (page.width == 0 || page.height == 0 || placement.dpi == 0 || !std::isfinite(placement.angle_deg) ||
+        !(placement.margin_mm >= 0 && placement.margin_mm < 1000) || !(std::fabs(placement.shift_x_mm) < 1000) ||
+        !(std::fabs(placement.shift_y_mm) < 1000)) {
         error = "an empty page or a placement out of range";
         return false;
     }
@@ -75,7 +75,7 @@ bool place_on_backing(const PnmImage &page, const PlacementSpec &spec, PnmImage 
         error = "the page's raster is shorter than its size";
         return false;
     }
-    const Frame f = frame_of(page.width, page.height, spec);
+    const Frame f = frame_of(page.width, page.height, placement);
     if (f.width > kPnmMaxSide || f.height > kPnmMaxSide || f.width * f.height * samples > kMaxScanBytes) {
         error = "the scan would be too large";
         return false;

@@ -4,7 +4,7 @@
 // that a corner lies off the scanned area. The page's edges are blended
 // into the backing (bilinear sampling), as a scan blurs them.
 //
-// Entry points: place_on_backing, placed_corners, PlacementSpec,
+// Entry points: place_on_backing, placed_corners, Placement,
 // kBackingRed, kBackingGreen, kBackingBlue.
 #ifndef KV_TESTS_PAGE_PLACEMENT_H
 #define KV_TESTS_PAGE_PLACEMENT_H
@@ -18,7 +18,7 @@
 // kScannerBacking (PageKit.h).
 constexpr uint8_t kBackingRed = 98, kBackingGreen = 103, kBackingBlue = 112;
 
-struct PlacementSpec {
+struct Placement {
     double angle_deg = 0;  // counter-clockwise as seen on the scan
     uint32_t dpi = 300;    // of the page, and so of the scan
     double margin_mm = 12; // backing around the turned page's bounding box
@@ -28,12 +28,12 @@ struct PlacementSpec {
 
 // The scan: colour (P6) for a colour page, grey (P5) for a grey or 1-bit
 // one. False with a message for a page that is empty or a scan too large.
-bool place_on_backing(const PnmImage &page, const PlacementSpec &spec, PnmImage &scan, std::string &error);
+bool place_on_backing(const PnmImage &page, const Placement &placement, PnmImage &scan, std::string &error);
 
 // Where the page's corners (pixel edges: top-left, top-right,
 // bottom-right, bottom-left of the upright page) land on the scan, and the
 // scan's size.
-void placed_corners(uint32_t page_width, uint32_t page_height, const PlacementSpec &spec, double xs[4], double ys[4],
+void placed_corners(uint32_t page_width, uint32_t page_height, const Placement &placement, double xs[4], double ys[4],
                     uint32_t &scan_width, uint32_t &scan_height);
 
 #endif

@@ -35,18 +35,18 @@ int usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    PlacementSpec spec;
+    Placement placement;
     double dpi = 300, corner_off = 0;
     const char *in = nullptr, *out = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool value = i + 1 < argc;
         if (arg == "--angle" && value) {
-            if (!parse(argv[++i], -45, 45, spec.angle_deg)) return usage();
+            if (!parse(argv[++i], -45, 45, placement.angle_deg)) return usage();
         } else if (arg == "--dpi" && value) {
             if (!parse(argv[++i], 25, 1200, dpi) || dpi != std::floor(dpi)) return usage();
         } else if (arg == "--margin" && value) {
-            if (!parse(argv[++i], 0, 100, spec.margin_mm)) return usage();
+            if (!parse(argv[++i], 0, 100, placement.margin_mm)) return usage();
         } else if (arg == "--corner-off" && value) {
             if (!parse(argv[++i], 1, 100, corner_off)) return usage();
         } else if (!arg.empty() && arg[0] == '-') {
@@ -60,13 +60,13 @@ int main(int argc, char **argv) {
         }
     }
     if (!in || !out) return usage();
-    spec.dpi = uint32_t(dpi);
+    placement.dpi = uint32_t(dpi);
     // With no shift the rightmost corner touches the margin's inner edge.
-    if (corner_off > 0) spec.shift_x_mm = spec.margin_mm + corner_off;
+    if (corner_off > 0) placement.shift_x_mm = placement.margin_mm + corner_off;
 
     PnmImage page, scan;
     std::string error;
-    if (!read_pnm(in, page, error) || !place_on_backing(page, spec, scan, error) ||
+    if (!read_pnm(in, page, error) || !place_on_backing(page, placement, scan, error) ||
         !write_pnm(out, scan.kind, scan.width, scan.height, scan.bytes_per_line, scan.pixels.data(), error)) {
         std::fprintf(stderr, "kv-place-page: %s\n", error.c_str());
         return 1;
