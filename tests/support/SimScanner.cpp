@@ -1,6 +1,7 @@
 // SimScanner.cpp - the simulated scanner: strict packet parsing, replies and
 // data phases, injections, the transcript, and sheet scanning in the three
-// block compositions with the page-finish exchange.
+// block compositions with the page-finish exchange; lines of the pattern or
+// of a given picture.
 //
 // Entry points: see SimScanner.h.
 #include "SimScanner.h"
@@ -293,7 +294,16 @@ bool SimScanner::takeSheet() {
 
 void SimScanner::pushLine(int side, uint32_t line) {
     const uint32_t n = lineBytes();
-    for (uint32_t b = 0; b < n; ++b) out_.push_back(Pixel(side, line, b));
+    const std::vector<uint8_t> &picture = side ? backPicture : frontPicture;
+    if (picture.empty()) {
+        for (uint32_t b = 0; b < n; ++b) out_.push_back(Pixel(side, line, b));
+        return;
+    }
+    const uint64_t rows = pictureWidth ? picture.size() / pictureWidth : 0;
+    const uint32_t inside = line < rows ? std::min(n, pictureWidth) : 0;
+    const uint8_t *row = inside ? picture.data() + uint64_t(line) * pictureWidth : nullptr;
+    if (row) out_.insert(out_.end(), row, row + inside);
+    out_.insert(out_.end(), n - inside, uint8_t(255));
 }
 
 void SimScanner::makeBlock() {

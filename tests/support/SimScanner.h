@@ -6,7 +6,7 @@
 // a transcript of every packet, and scans sheets from a list.
 //
 // Entry points: SimScanner (readCallback, writeCallback), inject*, failCall,
-// queueRaw, transcript, sheets, Pixel.
+// queueRaw, transcript, sheets, Pixel, frontPicture and backPicture.
 #ifndef KV_TESTS_SIM_SCANNER_H
 #define KV_TESTS_SIM_SCANNER_H
 
@@ -89,6 +89,12 @@ public:
     bool endlessFinish = false;
     uint32_t scanBlockWord(int w) const;
     static uint8_t Pixel(int side, uint32_t line, uint32_t byteIndex);
+    // Pictures scanned in place of the pattern, one a side (empty: that
+    // side keeps the pattern): rows of pictureWidth bytes, one byte a
+    // device pixel. Line bytes past a picture's width and lines past its
+    // end are white (255), as paper narrower or shorter than the scan.
+    std::vector<uint8_t> frontPicture, backPicture;
+    uint32_t pictureWidth = 0;
     uint32_t blocksSent = 0;
 
     int onRead(uint8_t *buffer, uint32_t length);
