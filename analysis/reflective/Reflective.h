@@ -15,6 +15,7 @@
 //   AreaLabels.inl         area labelling and area types
 //   AutoLocation.inl       auto-location, black mat, margins
 //   ColourType.inl         colour type of an area
+//   MultiPhoto.inl         multi-photo mode: one standard-size photo
 //   PhotoOutline.inl       outline tracing tools of the photo refinement
 //   CImgDetect.cpp         CImgDetect's own drivers, page type and photo
 //                          refinement
@@ -93,6 +94,12 @@ public:
     IPCError DoMPFLocation(MYRECT *rect, long start);
     IPCError AnalysMPF(long step);
     IPCError GetMPFImgType(short *pageType);
+    // --- the rest of the multi-photo mode (MultiPhoto.inl)
+    IPCError MakeMPFData(long orientation);
+    short CompareMPFSize(long *top, long *bottom, long *left, long *right, long *rows, long *columns);
+    short CertainMPFSize(long *edge, long *profile, long n, long limit);
+    short ReviseMPFSize(long *top, long *bottom, long *left, long *right, short kind);
+    short AnalysisAreaTypeMPF();
 
     // --- grey, saturation and binary images (GreyImages.inl)
     IPCError TransGrayData();
