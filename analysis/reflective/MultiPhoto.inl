@@ -61,7 +61,8 @@ template <class D>
 IPCError CImgDetectBase<D>::AnalysMPF(long orientation) {
     if (!PreviewUsable()) return IPC_BAD_PARAMETER;
     const long dpi = m_DetectData.lResolution;
-    // Without a resolution every standard size is zero pixels long.
+    // Below 1 dpi every standard size is zero pixels long or less; far
+    // above any preview's resolution the sizes overflow the sums below.
     if (dpi < 1 || dpi > kvrefl::kMpfMaxDpi) return IPC_BAD_PARAMETER;
     if (IPCError e = self().TransGrayData()) return e;
     if (IPCError e = self().TransHSVData()) return e;
@@ -110,8 +111,8 @@ IPCError CImgDetectBase<D>::AnalysMPF(long orientation) {
         }
     }
 
-    // Top edge: the first clear rise within 5 mm of the glass edge, or the
-    // end of a dark run of 3 mm there.
+    // Top edge: the largest rise within 5 mm of the glass edge, or where a
+    // dark run there reaches 3 mm.
     long top = 0;
     {
         long best = rows[0], run = 0;

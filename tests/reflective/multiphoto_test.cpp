@@ -77,15 +77,16 @@ void ExpectRect(const MYRECT &r, const MYRECT &want, const std::string &name) {
     EXPECT_EQ(r.lRight, want.lRight) << name;
 }
 
-// A print whose light part is 180 columns wide with 10-column side borders
-// that are light only in every fifth pair of rows: its sides are soft
-// steps (60 light pixels a column beside 300), so neither is a clear edge.
-void SoftSidedPrint(Preview &p) {
-    p.FillRect(122, 0, 180, 300, kLight);
+// A 300-row print whose 10-column side borders are light only in every
+// fifth pair of rows: its sides are soft steps (60 light pixels a column
+// beside 300), so neither is a clear edge, and its light core measures
+// width - 20 columns.
+void SoftSidedPrint(Preview &p, long left, long width) {
+    p.FillRect(left + 10, 0, width - 20, 300, kLight);
     for (long y = 0; y < 300; ++y)
         if (y % 10 < 2) {
-            p.FillRect(112, y, 10, 1, kLight);
-            p.FillRect(302, y, 10, 1, kLight);
+            p.FillRect(left, y, 10, 1, kLight);
+            p.FillRect(left + width - 10, y, 10, 1, kLight);
         }
 }
 
@@ -122,7 +123,12 @@ const Layout kLayouts[] = {
     // 3 mm of 150 and of 152) picks 102 mm, last of the candidates; 180
     // columns is less than mm(99), so the width becomes mm(102) centred:
     // (425 - 201) / 2 = 112 to 425 - 112 - 1 = 312.
-    {"soft-sided 4x6 print snaps to 102 mm wide", 425, 585, 13, 1, SoftSidedPrint, {0, 112, 201, 300}, IPC_SUCCESS},
+    {"soft-sided 4x6 print snaps to 102 mm wide", 425, 585, 13, 1, [](Preview &p) { SoftSidedPrint(p, 112, 200); },
+     {0, 112, 201, 300}, IPC_SUCCESS},
+    // The same on a glass of 190 columns: 102 mm centred is columns
+    // (190 - 201) / 2 = -5 to 194, cut to the glass and reported adjusted.
+    {"soft-sided print on a glass narrower than 102 mm", 190, 585, 13, 1,
+     [](Preview &p) { SoftSidedPrint(p, 0, 190); }, {0, 0, 190, 300}, IPC_LOCATION_ADJUSTED},
     {"54 x 86 mm card", 425, 585, 13, 1, [](Preview &p) { p.FillRect(159, 0, 106, 169, kLight); },
      {0, 159, 106, 169}, IPC_SUCCESS},
     // Bottom 235 with 40 light pixels under it (at least a tenth of the
