@@ -91,8 +91,8 @@ public:
     IPCError GetMPFInfo(IMGTYPE_DATA *t);
     IPCError GetImageLocation(short index, LOCATION_DATA *out) const;
     IPCError GetImageColor(IMGTYPE_DATA *t);
-    IPCError DoMPFLocation(MYRECT *rect, long start);
-    IPCError AnalysMPF(long step);
+    IPCError DoMPFLocation(MYRECT *rect, long orientation);
+    IPCError AnalysMPF(long orientation);
     IPCError GetMPFImgType(short *pageType);
     // --- the rest of the multi-photo mode (MultiPhoto.inl)
     IPCError MakeMPFData(long orientation);
