@@ -17,6 +17,7 @@
 #include "ColourType.inl"
 #include "GreyImages.inl"
 #include "ImgDetectSetup.inl"
+#include "MultiPhoto.inl"
 #include "PhotoOutline.inl"
 #include "SkewRectangles.inl"
 

@@ -27,6 +27,11 @@ inline long HighestFullBin(const long *histogram) {
 
 inline long SatBin(double saturation) { return ClampLong(TruncInt(saturation * 255.0), 0, 255); }
 
+// The page and a photo are measured on their labelled pixels; the
+// multi-photo frame on every pixel of its box, so it needs no label image
+// (the photo typing of that mode frees it).
+inline bool NeedsLabels(short kind) { return kind == 0 || kind == 1; }
+
 }  // namespace kvrefl
 
 template <class D>
@@ -54,7 +59,7 @@ void CImgDetectBase<D>::GetSatList(long *histogram, long &count, LOCATION_DATA l
                                    const double *saturation) const {
     std::fill(histogram, histogram + 256, 0L);
     count = 0;
-    if (!saturation || !m_plabData) return;
+    if (!saturation || (kvrefl::NeedsLabels(kind) && !m_plabData)) return;
     const long w = ImageWidth(), h = ImageHeight();
     const long y0 = std::max(location.lTop, 0L), y1 = std::min(location.lTop + location.lHeight - 1, h - 1);
     const long x0 = std::max(location.lLeft, 0L), x1 = std::min(location.lLeft + location.lWidth - 1, w - 1);
@@ -88,7 +93,7 @@ void CImgDetectBase<D>::ColorFilterForCIS(double *out) const {
 template <class D>
 IPCError CImgDetectBase<D>::AnalysisFilmColor(LOCATION_DATA location, short *colour, short kind) {
     if (!colour) return IPC_BAD_PARAMETER;
-    if (!m_pdSaturation || !m_plabData) return IPC_FAILED;
+    if (!m_pdSaturation || (kvrefl::NeedsLabels(kind) && !m_plabData)) return IPC_FAILED;
     const long w = ImageWidth(), h = ImageHeight();
     long histogram[256] = {};
     if (kind != 1) {
@@ -143,7 +148,7 @@ short CImgDetectBase<D>::LowSatColour(const long *histogram, long, long) const {
 template <class D>
 IPCError CImgDetectBase<D>::AnalysisFilmColorForCIS(LOCATION_DATA location, short *colour, short kind) {
     if (!colour) return IPC_BAD_PARAMETER;
-    if (!m_pdSaturation || !m_plabData) return IPC_FAILED;
+    if (!m_pdSaturation || (kvrefl::NeedsLabels(kind) && !m_plabData)) return IPC_FAILED;
     long histogram[256];
     long count = 0, low = 0;
     GetSatList(histogram, count, location, kind, m_pdSaturation);

@@ -6,9 +6,10 @@
 // InitImgDetect, GetAreaNumber, GetlabDataPointer, GetlabInfoPointer,
 // GetMinusDetectSuccess, GetRedValue, GetGreenValue, GetBlueValue,
 // mmtoPixel, GetImgRotation, GetMPFInfo, GetImageLocation, GetImageColor,
-// DoMPFLocation, AnalysMPF, GetMPFImgType, PreviewUsable.
+// PreviewUsable.
 //
-// Included by each detector's source file, which instantiates it.
+// Included by each detector's source file, which instantiates it; it
+// brings the multi-photo stage (MultiPhoto.inl) along.
 
 #include <cstring>
 
@@ -217,20 +218,6 @@ IPCError CImgDetectBase<D>::GetImageColor(IMGTYPE_DATA *t) {
     return self().AnalysColorType(m_pLocation[i], &t->sColorType, kind);
 }
 
-// NOT BUILT YET: the multi-photo mode (AnalysMPF, GetMPFImgType and the
-// frame of the layout, DoMPFLocation). Until it exists these answer
-// IPC_FAILED, so mode 2 reports a failed analysis.
-template <class D>
-IPCError CImgDetectBase<D>::AnalysMPF(long) {
-    return IPC_FAILED;
-}
-
-template <class D>
-IPCError CImgDetectBase<D>::GetMPFImgType(short *) {
-    return IPC_FAILED;
-}
-
-template <class D>
-IPCError CImgDetectBase<D>::DoMPFLocation(MYRECT *, long) {
-    return IPC_FAILED;
-}
+// AnalysMPF, GetMPFImgType and DoMPFLocation, which the multi-photo driver
+// above runs, are the multi-photo stage's.
+#include "MultiPhoto.inl"

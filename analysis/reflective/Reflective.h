@@ -15,6 +15,7 @@
 //   AreaLabels.inl         area labelling and area types
 //   AutoLocation.inl       auto-location, black mat, margins
 //   ColourType.inl         colour type of an area
+//   MultiPhoto.inl         multi-photo mode: one standard-size photo
 //   PhotoOutline.inl       outline tracing tools of the photo refinement
 //   CImgDetect.cpp         CImgDetect's own drivers, page type and photo
 //                          refinement
@@ -91,9 +92,15 @@ public:
     IPCError GetMPFInfo(IMGTYPE_DATA *t);
     IPCError GetImageLocation(short index, LOCATION_DATA *out) const;
     IPCError GetImageColor(IMGTYPE_DATA *t);
-    IPCError DoMPFLocation(MYRECT *rect, long start);
-    IPCError AnalysMPF(long step);
+    IPCError DoMPFLocation(MYRECT *rect, long orientation);
+    IPCError AnalysMPF(long orientation);
     IPCError GetMPFImgType(short *pageType);
+    // --- the rest of the multi-photo mode (MultiPhoto.inl)
+    IPCError MakeMPFData(long orientation);
+    short CompareMPFSize(long *top, long *bottom, long *left, long *right, long *rows, long *columns);
+    short CertainMPFSize(long *edge, long *profile, long n, long limit);
+    short ReviseMPFSize(long *top, long *bottom, long *left, long *right, short kind);
+    short AnalysisAreaTypeMPF();
 
     // --- grey, saturation and binary images (GreyImages.inl)
     IPCError TransGrayData();
