@@ -18,8 +18,10 @@
 // file written by the test builder into a temporary directory that the
 // library is pointed at (KV_HARDWARE_DATA_DIR).
 //
-// The film mode goes through libkvdtr2's IPC_* exports (IPC_Initialize with
-// the film source, holder, frame size and kind, IPC_GetImageCountEx,
+// The film mode sets the model up with DTR_Initialize (which loads its
+// hardware data; the tests' empty hardware-data folder leaves the built-in
+// values) and then goes through libkvdtr2's IPC_* exports (IPC_Initialize
+// with the film source, holder, frame size and kind, IPC_GetImageCountEx,
 // IPC_GetImageInfoEx for every frame of both lists, IPC_Close), as a
 // frontend reaches film frames at preview resolutions: the DTR_* film
 // request takes 300 dpi previews only. Without --in it draws a 150 dpi
