@@ -91,7 +91,10 @@ int FilmUsage() {
     std::fprintf(stderr,
                  "usage: kv-detect --film negative|positive [--holder strip|120|mount|4x5|recognise] [--film-size N]\n"
                  "                 [--kind recognise|colour-negative|mono-negative|positive] [--model N]\n"
-                 "                 [--in PREVIEW.ppm [--dpi N]] OUT.ppm\n");
+                 "                 [--in PREVIEW.ppm [--dpi N]] OUT.ppm\n"
+                 "  a transparency-unit preview (150 dpi unless --dpi; without --in a drawn 35 mm strip holder)\n"
+                 "  through libkvdtr2's IPC_* exports after DTR_Initialize of the model (149 unless --model):\n"
+                 "  the DTR_* film request takes 300 dpi previews only\n");
     return 2;
 }
 
@@ -237,7 +240,8 @@ int main(int argc, char **argv) {
             out = arg;
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: kv-detect [--model N] [--in PREVIEW.ppm] OUT.ppm\n");
+        std::fprintf(stderr, "usage: kv-detect [--model N] [--in PREVIEW.ppm] OUT.ppm\n"
+                             "  a 50 dpi flatbed preview through the DTR_* exports; kv-detect --film for film\n");
         return 2;
     }
 
