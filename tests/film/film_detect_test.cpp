@@ -50,6 +50,8 @@ TEST_P(FilmDetectCase, FramesOfTheStripHolder) {
     const FilmDetection found =
         detect_film_frames(sheet.preview, c.source, IPC_HOLDER_35MM_STRIP, IPC_FILMSIZE_STRIP_OR_MOUNT, c.kind, 149);
     ASSERT_EQ(found.failedCall, "") << found.error;
+    const short kind = c.list == 0 ? c.kind : static_cast<short>(FILM_KIND_POSITIVE);  // a recognised one too
+    EXPECT_EQ(found.filmKind, kind);
     EXPECT_EQ(c.list == 0 ? found.list1 : found.list0, 0);
     ASSERT_EQ(found.frames.size(), sheet.frames.size());
     for (size_t k = 0; k < found.frames.size(); ++k) {

@@ -62,6 +62,10 @@ FilmDetection detect_film_frames(FilmPreview &p, DOCUMENT_SOURCE source, IPC_Hol
         close();
         return fail("IPC_Initialize", e);
     }
+    // A kind the caller names is the one the frames are searched for, as
+    // the DTR_* film request does; the recognised one only stands in for
+    // a kind not named.
+    if (filmKind >= 0) out.filmKind = filmKind;
     ImgFilmType pageType = 0;
     long total = 0;
     if (IPCError e = count(&preview, &out.filmKind, &pageType, &total, &out.list0, &out.list1)) {

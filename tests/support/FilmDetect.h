@@ -30,7 +30,8 @@ struct FilmDetection {
     std::vector<FoundFilmFrame> frames;  // list 0 first, then list 1
 };
 
-// filmKind: -1 to have it recognised, else a FilmKind.
+// filmKind: -1 to have it recognised, else the FilmKind the frames are
+// searched for (whatever kind IPC_Initialize recognises).
 FilmDetection detect_film_frames(FilmPreview &preview, DOCUMENT_SOURCE source, IPC_HolderId holder,
                                  IPC_FilmSize filmSize, short filmKind, unsigned long model);
 
