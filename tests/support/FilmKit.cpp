@@ -82,6 +82,21 @@ void draw_strip(FilmPreview &p, long x0, long y0, long x1, long y1, Rgb base, Rg
         draw_patch(p, x, y0 + inset, x + frame_px, y1 - inset, picture);
 }
 
+StripHolderSheet draw_strip_holder_sheet(long dpi, uint16_t order, Rgb base, Rgb picture) {
+    StripHolderSheet sheet{FilmPreview(film_px(212, dpi), film_px(150, dpi), dpi, order, 2), {}};
+    const long frame = film_px(36, dpi), gap = film_px(2, dpi), height = film_px(35, dpi);
+    const long x0 = film_px(10, dpi), x1 = x0 + gap + 5 * (frame + gap), inset = height / 10;
+    for (double topMm : {10.0, 57.0, 104.0}) {
+        const long y0 = film_px(topMm, dpi);
+        draw_strip(sheet.preview, x0, y0, x1, y0 + height, base, picture, frame, gap);
+        for (long k = 0; k < 5; ++k) {
+            const long left = x0 + gap + k * (frame + gap);
+            sheet.frames.push_back({left, y0 + inset, left + frame - 1, y0 + height - inset - 1});
+        }
+    }
+    return sheet;
+}
+
 void draw_slide_mounts(FilmPreview &p, long x0, long y0, long columns, long rows, long mount_w, long mount_h,
                        long open_w, long open_h, Rgb frame, Rgb slide) {
     for (long j = 0; j < rows; ++j) {

@@ -6,8 +6,9 @@
 // with padded strides; and a PNM writer to look at a drawn preview.
 //
 // Entry points: FilmPreview, film_px, draw_patch, draw_textured_patch,
-// draw_diamond_hole, draw_strip, draw_slide_mounts, write_film_pnm, and the
-// film colours kHolder, kColourNegative, kMonoNegative, kPositive.
+// draw_diamond_hole, draw_strip, draw_slide_mounts, draw_strip_holder_sheet,
+// write_film_pnm, and the film colours kHolder, kColourNegative,
+// kMonoNegative, kPositive.
 //
 // Rectangles are half-open in pixels: [x0, x1) x [y0, y1), clipped to the
 // preview.
@@ -79,6 +80,22 @@ void draw_strip(FilmPreview &p, long x0, long y0, long x1, long y1, Rgb base, Rg
 // mount's top-left) showing the slide colour.
 void draw_slide_mounts(FilmPreview &p, long x0, long y0, long columns, long rows, long mount_w, long mount_h,
                        long open_w, long open_h, Rgb frame, Rgb slide);
+
+// A frame's picture on a preview, inclusive pixel bounds.
+struct FilmFrameBox {
+    long left, top, right, bottom;
+};
+
+// A 35 mm strip holder on the transparency unit: a preview of 212 x 150 mm
+// of dark holder holding three strips of 35 mm film along x, 10 mm from the
+// left edge and at 10, 57 and 104 mm from the top, each with five frames
+// of 36 mm and gaps of 2 mm (the first after a gap), drawn by draw_strip;
+// and the pictures of the fifteen frames, strip by strip, left to right.
+struct StripHolderSheet {
+    FilmPreview preview;
+    std::vector<FilmFrameBox> frames;
+};
+StripHolderSheet draw_strip_holder_sheet(long dpi, uint16_t order, Rgb base, Rgb picture);
 
 // Binary PNM (P6, R,G,B whatever the preview's order). False on failure.
 bool write_film_pnm(const FilmPreview &p, const std::string &path);
