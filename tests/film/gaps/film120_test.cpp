@@ -126,7 +126,6 @@ TEST_F(ScriptedTest, FilmCodeDropsFramesAboveTheLine) {
         ScriptParameter(1, 1, 1000, 0, 1);
         ScriptParameter(1, 1, 1001, 0, c.lineMm, true);
         ScriptParameter(3, 4, 3101, 0, 0);
-    ScriptParameter(3, 3, 3000, 0, 0);  // no typical standard: the classic path
         ScriptParameter(3, 3, 3000, 0, 0);  // no typical standard: the classic path
         const long dpi = 150;
         FilmPreview p(1300, 600, dpi, kOrderRGB, 0);
