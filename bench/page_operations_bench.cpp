@@ -4,6 +4,9 @@
 //   BM_LocateAndDeskew/<colour>  mode 32: document location by libkvdtr2,
 //                                then deskew by libkvdtr
 //   BM_DeskewOnly/<colour>       mode 16: the service's estimate and rotation
+//   BM_DeskewObject/<colour>     libkvdtr's deskew object alone (IPC_SKInit,
+//                                DoDeskew, IPC_SKClose) cutting the 2-degree
+//                                document out of the page, as mode 32 does
 //   BM_DeskewDithered/<dpi>      mode 16 on a 1-bit A4 page of ordered
 //                                dither (a 50 % checkerboard), the page that
 //                                makes the stroke method try the most pairs
@@ -12,10 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "ImagingInterfaces.h"
 #include "PageKit.h"
 #include "PageOperations.h"
 
@@ -59,6 +64,38 @@ void run(benchmark::State &state) {
 void BM_LocateAndDeskew(benchmark::State &state) { run<true>(state); }
 void BM_DeskewOnly(benchmark::State &state) { run<false>(state); }
 
+void BM_DeskewObject(benchmark::State &state) {
+    const bool colour = state.range(0) != 0;
+    const Page page = a4_page(colour);
+    const long bpp = colour ? 3 : 1;
+    // The document of a4_page: 210 x 297 mm turned by 2 degrees about the
+    // page's centre, as document location reports it.
+    const double angle = 2 * M_PI / 180;
+    LOCATION_DATA loc{};
+    loc.dAngle = angle;
+    loc.lRectWidth = long(210 * 300 / 25.4);
+    loc.lRectHeight = long(297 * 300 / 25.4);
+    loc.lWidth = long(loc.lRectWidth * std::cos(angle) + loc.lRectHeight * std::sin(angle));
+    loc.lHeight = long(loc.lRectHeight * std::cos(angle) + loc.lRectWidth * std::sin(angle));
+    loc.lLeft = (long(page.width) - loc.lWidth) / 2;
+    loc.lTop = (long(page.height) - loc.lHeight) / 2;
+    loc.lOffsetX = long(loc.lRectHeight * std::sin(angle));
+    const long out_bpl = (loc.lRectWidth * bpp + 3) & ~3L;
+    std::vector<uint8_t> out(uint64_t(out_bpl) * uint64_t(loc.lRectHeight));
+    for (auto _ : state) {
+        ISkew *skew = nullptr;
+        IPC_SKInit(SK_DATA_BY_BITS, uint8_t(8 * bpp), &loc, &skew);
+        tagIMAGE_SKEW_INFO in{const_cast<uint8_t *>(page.data.data()), long(page.width), long(page.height),
+                              long(page.stride)};
+        tagIMAGE_SKEW_INFO o{out.data(), loc.lRectWidth, loc.lRectHeight, out_bpl};
+        skew->DoDeskew(&in, &o);
+        IPC_SKClose(skew);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+}
+
 void BM_DeskewDithered(benchmark::State &state) {
     const auto dpi = uint32_t(state.range(0));
     const uint32_t width = uint32_t(210 * dpi / 25.4), height = uint32_t(297 * dpi / 25.4);
@@ -84,5 +121,6 @@ void BM_DeskewDithered(benchmark::State &state) {
 
 BENCHMARK(BM_LocateAndDeskew)->ArgName("colour")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeskewOnly)->ArgName("colour")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskewObject)->ArgName("colour")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeskewDithered)->ArgName("dpi")->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

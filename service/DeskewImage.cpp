@@ -18,6 +18,7 @@
 #include "DibHeader.h"
 #include "LocateAndDeskew.h"
 #include "PageOperations.h"
+#include "RowPool.h"
 #include "SkewEstimator.h"
 
 namespace {
@@ -60,6 +61,18 @@ int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
     return 0;
 }
 
+namespace {
+
+// Rows [first, end) of the job's range, counted from its first row.
+void rotate_some_rows(void *context, long first, long end) {
+    RotateJob part = *static_cast<const RotateJob *>(context);
+    part.end = part.first + end;
+    part.first += first;
+    rotate_rows(part);
+}
+
+}  // namespace
+
 HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
     if (!bitmap || DibBitCount(bitmap) != 24) return nullptr;
     const double a = -0.017444444444444446 * degrees;
@@ -82,8 +95,12 @@ HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
         header->biHeight = nh;
         header->biSizeImage = DWORD(row_bytes(uint64_t(nw), 24, true) * uint64_t(nh));
     }
-    rotate_rows(RotateJob{bitmap, rotated, 0, nh / 2, degrees});
-    rotate_rows(RotateJob{bitmap, rotated, nh / 2, nh, degrees});
+    // Each target row depends only on the source and its own index: the
+    // two halves, and any split of them, give the bytes of one pass.
+    for (const long half : {0L, 1L}) {
+        RotateJob job{bitmap, rotated, half == 0 ? 0 : nh / 2, half == 0 ? nh / 2 : nh, degrees};
+        RunRows(job.end - job.first, (job.end - job.first) * nw, rotate_some_rows, &job);
+    }
     return rotated;
 }
 

@@ -109,6 +109,31 @@ inline uint8_t To8(double v) {
 
 namespace {
 
+// The inner part of a row, where all four neighbours of every sample point
+// lie inside: no test, no division, weights and addresses from shifts and
+// masks only.
+template <int N>
+inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    for (long i = 0; i < n; ++i, q += N, x += dx, y += dy) {
+        const uint8_t *p = src + (y >> 10) * r + (x >> 10) * N;
+        const unsigned fx = static_cast<unsigned>((x & 1023) >> 2), gx = 256 - fx;
+        const unsigned fy = static_cast<unsigned>((y & 1023) >> 2), gy = 256 - fy;
+        // Every neighbour is read before the pixel is stored: the output is
+        // never the input, but byte pointers may alias as far as the
+        // compiler knows, and a store between the loads would force it to
+        // read them again.
+        unsigned v[N];
+#pragma GCC unroll 4
+        for (int c = 0; c < N; ++c) {
+            const unsigned top = (p[N + c] * fx + p[c] * gx) >> 8;
+            const unsigned bottom = (p[r + N + c] * fx + p[r + c] * gx) >> 8;
+            v[c] = (bottom * fy + top * gy) >> 8;
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < N; ++c) q[c] = static_cast<uint8_t>(v[c]);
+    }
+}
+
 // The 8- and 24-bit loops: N bytes a pixel, each interpolated on its own.
 template <int N>
 void BilinearRows(const FixedKernelArgs &a) {
@@ -118,13 +143,15 @@ void BilinearRows(const FixedKernelArgs &a) {
         uint8_t *d = a.dst + j * a.dstStride;
         const Span in = InsideSpan(a, rowX, rowY);
         const Span core = CoreSpan(a, rowX, rowY, in);
-        auto run = [&](long from, long to, bool edge) {
+        // Pixels on the last column or row take themselves as the missing
+        // neighbour.
+        auto edge = [&](long from, long to) {
             long x = rowX + from * a.cosine1024, y = rowY + from * a.sine1024;
             for (long i = from; i < to; ++i) {
                 const long xi = x >> 10, yi = y >> 10;
                 const uint8_t *p = a.src + yi * r + xi * N;
-                const long right = !edge || xi < a.xLast ? N : 0;
-                const long down = !edge || yi < a.yLast ? r : 0;
+                const long right = xi < a.xLast ? N : 0;
+                const long down = yi < a.yLast ? r : 0;
                 const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
                 const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
                 uint8_t *q = d + N * i;
@@ -134,9 +161,10 @@ void BilinearRows(const FixedKernelArgs &a) {
             }
         };
         std::memset(d, kFill8, static_cast<size_t>(N * in.lo));
-        run(in.lo, core.lo, true);
-        run(core.lo, core.hi, false);
-        run(core.hi, in.hi, true);
+        edge(in.lo, core.lo);
+        BilinearCore<N>(a.src, r, rowX + core.lo * a.cosine1024, rowY + core.lo * a.sine1024, a.cosine1024,
+                        a.sine1024, d + N * core.lo, core.hi - core.lo);
+        edge(core.hi, in.hi);
         std::memset(d + N * in.hi, kFill8, static_cast<size_t>(N * (a.width - in.hi)));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
