@@ -63,6 +63,38 @@ int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
 
 namespace {
 
+inline long floor_div(long a, long b) {  // b > 0
+    const long q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+struct PixelRun {
+    long lo, hi;
+};
+
+// The pixels [lo, hi) of a row of n whose coordinate f0 + i * step (in
+// 1/1024) lies in [0, limit): exact integer arithmetic, so the run holds the
+// pixels a test of each one would pass, and no other.
+PixelRun run_inside(long f0, long step, long limit, long n) {
+    if (limit <= 0) return {0, 0};
+    const long last = limit - 1;
+    long lo, hi;
+    if (step == 0) {
+        if (f0 < 0 || f0 > last) return {0, 0};
+        lo = 0;
+        hi = n;
+    } else if (step > 0) {
+        lo = -floor_div(f0, step);  // ceil(-f0 / step)
+        hi = floor_div(last - f0, step) + 1;
+    } else {
+        lo = -floor_div(last - f0, -step);  // ceil((f0 - last) / -step)
+        hi = floor_div(f0, -step) + 1;
+    }
+    lo = std::clamp(lo, 0L, n);
+    hi = std::clamp(hi, lo, n);
+    return {lo, hi};
+}
+
 // Rows [first, end) of the job's range, counted from its first row.
 void rotate_some_rows(void *context, long first, long end) {
     RotateJob part = *static_cast<const RotateJob *>(context);
@@ -124,24 +156,35 @@ void rotate_rows(const RotateJob &job) {
     BYTE *dst = DibFindBits(job.target);
     const long first = std::max(0L, job.first), end = std::min(ht, job.end);
     for (long y = first; y < end; ++y) {
-        long u = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
-        long v = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
-        BYTE *out = dst + uint64_t(y) * target_stride;
-        for (long x = 0; x < wt; ++x, u += C, v += S, out += 3) {
+        const long u0 = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
+        const long v0 = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
+        BYTE *row = dst + uint64_t(y) * target_stride;
+        // The pixels whose four source neighbours exist form one run of the
+        // row (the source position moves along a straight line); white
+        // before and after it, no test inside it.
+        const PixelRun sx = run_inside(u0, C, (ws - 1) << 10, wt);
+        const PixelRun sy = run_inside(v0, S, (hs - 1) << 10, wt);
+        const long lo = std::max(sx.lo, sy.lo), hi = std::max(std::min(sx.hi, sy.hi), lo);
+        std::memset(row, 255, uint64_t(lo) * 3);
+        long u = u0 + lo * C, v = v0 + lo * S;
+        BYTE *out = row + uint64_t(lo) * 3;
+        for (long x = lo; x < hi; ++x, u += C, v += S, out += 3) {
             const long xs = u >> 10, ys = v >> 10;
-            if (xs < 0 || xs >= ws - 1 || ys < 0 || ys >= hs - 1) {
-                out[0] = out[1] = out[2] = 255;
-                continue;
-            }
             const uint16_t fx = uint16_t((u & 1023) >> 2), fy = uint16_t((v & 1023) >> 2);
             const BYTE *p00 = src + uint64_t(ys) * source_stride + uint64_t(xs) * 3;
             const BYTE *p10 = p00 + source_stride;
+            BYTE value[3];
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) {
                 const uint16_t top = blend(p00[k], uint16_t(255 - fx), p00[3 + k], fx);
                 const uint16_t bottom = blend(p10[k], uint16_t(255 - fx), p10[3 + k], fx);
-                out[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
+                value[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
             }
+            out[0] = value[0];
+            out[1] = value[1];
+            out[2] = value[2];
         }
+        std::memset(row + uint64_t(hi) * 3, 255, uint64_t(wt - hi) * 3);
     }
 }
 
