@@ -241,10 +241,10 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     }
     // The deskew object writes into a scratch image first: a rotation that
     // fails leaves the page as it was instead of the zeroed output.
-    uint8_t *rotated = new (std::nothrow) uint8_t[uint64_t(job.output_size)];
-    if (rotated && correct_skew(job, info, canvas_bits, rotated) == 0)
+    auto *rotated = static_cast<uint8_t *>(std::calloc(uint64_t(job.output_size), 1));
+    if (rotated && correct_skew(job, info, canvas_bits, rotated, true) == 0)
         std::memcpy(bitmap_bits, rotated, uint64_t(job.output_size));
-    delete[] rotated;
+    std::free(rotated);
     canvas.Unlock();
     image.Unlock();
 }

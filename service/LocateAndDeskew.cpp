@@ -106,7 +106,8 @@ extern "C" void FloatToFix32(float value, TW_FIX32 *out) {
 
 float Fix32ToFloat(TW_FIX32 fix) { return float(int16_t(fix.Whole)) + float(fix.Frac) / 65536.0f; }
 
-uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output) {
+uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output,
+                      bool output_zeroed) {
     if (!source || !output) return 14;
     job.source.pData = source;
     job.output.pData = output;
@@ -132,7 +133,7 @@ uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, u
     ISkew *skew = nullptr;
     if (library.SKInit(type, info.BitsPerPixel, &location, &skew) != 0 || !skew) return 14;
     skew->GetSendInLine(job.output.lHeight);
-    std::memset(output, 0, job.output_size);
+    if (!output_zeroed) std::memset(output, 0, job.output_size);
 
     tagIMAGE_SKEW_INFO in{source, job.source.lWidth, job.source.lHeight, job.source.lBytesPerLine};
     tagIMAGE_SKEW_INFO out{output, job.output.lWidth, job.output.lHeight, job.output_bytes_per_line};
@@ -194,11 +195,13 @@ uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, ui
     job.output = {nullptr, data_type, found.lRectWidth, found.lRectHeight, job.output_bytes_per_line,
                   info.XResolution.Whole};
 
-    auto *buffer = new (std::nothrow) uint8_t[size];
+    // Zeroed fresh pages, not zeros written over them: the deskew's
+    // workers touch the buffer first, each its own rows.
+    auto *buffer = static_cast<uint8_t *>(std::calloc(size, 1));
     if (!buffer) return 6;
-    code = correct_skew(job, info, image, buffer);
+    code = correct_skew(job, info, image, buffer, true);
     if (code != 0) {
-        delete[] buffer;
+        std::free(buffer);
         return code;
     }
     info.ImageWidth = uint32_t(found.lRectWidth);
@@ -277,7 +280,7 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
         *body = std::malloc(needed_bytes);
         *body_size = *body ? needed_bytes : 0;
         if (!*body) {
-            delete[] output;
+            std::free(output);
             FreeLibrary(g_hInst);
             return;
         }
@@ -293,6 +296,6 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
                 std::memcpy(dst + y * out_bpl, output + y * out_stride, out_bpl);
         }
     }
-    delete[] output;
+    std::free(output);
     FreeLibrary(g_hInst);
 }
