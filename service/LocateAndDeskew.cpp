@@ -235,7 +235,28 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     const uint64_t stride = bits_per_sample == 1 ? (width + 3) & ~uint64_t(3) : (in_bpl + 3) & ~uint64_t(3);
     uint8_t *working = page;
     uint8_t *converted = nullptr;
-    if (bits_per_sample == 1 || stride != in_bpl) {
+    // Set when the body itself was widened into the working image: the
+    // session then holds no page of its own any more, as after a copy.
+    bool widened_in_place = false;
+    if (bits_per_sample != 1 && stride != in_bpl && stride * height <= kMaxImageBytes) {
+        // Rows that only need their padding: the body grows at its end (its
+        // pages stay where they are) and each row moves down to its place,
+        // the last row first so that no row is overwritten before it has
+        // moved. The bytes are those of a copy into a new image, without a
+        // second page in memory.
+        if (void *grown = std::realloc(*body, stride * height)) {
+            page = static_cast<uint8_t *>(grown);
+            *body = grown;
+            *body_size = stride * height;
+            for (uint64_t y = height; y-- > 0;) {
+                std::memmove(page + y * stride, page + y * in_bpl, in_bpl);
+                std::memset(page + y * stride + in_bpl, 0, stride - in_bpl);
+            }
+            working = page;
+            widened_in_place = true;
+        }
+    }
+    if (!widened_in_place && (bits_per_sample == 1 || stride != in_bpl)) {
         const uint64_t size = stride * height;
         if (size > kMaxImageBytes || !(converted = new (std::nothrow) uint8_t[size])) {
             FreeLibrary(g_hInst);
@@ -262,6 +283,12 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     locate_document(info, working, stride, &output, keep_location, gamma, model_id);
     delete[] converted;
     if (!output) {
+        if (widened_in_place) {
+            // A converted page is not sent back: the reply is empty.
+            std::free(*body);
+            *body = nullptr;
+            *body_size = 0;
+        }
         FreeLibrary(g_hInst);
         return;
     }

@@ -131,6 +131,39 @@ TEST_P(PageRoadBytes, InProcessResultKeepsEveryByte) {
 INSTANTIATE_TEST_SUITE_P(PageKit, PageRoadBytes, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A page the library refuses (here for its 10 dpi) comes back as it came
+// when it was used in place, and empty when its rows had to be widened to 4
+// bytes first - however the widening is done.
+TEST(PageRoadRefusals, WidenedPageComesBackEmptyAndAnAlignedOneUnchanged) {
+    struct Refused {
+        uint32_t width, bpl;
+        bool empty;
+    } cases[] = {{1001, 1001, true}, {1001, 1003, true}, {1000, 1000, false}, {1001, 1004, false}};
+    for (const Refused &c : cases) {
+        const uint32_t height = 40;
+        uint64_t size = uint64_t(c.bpl) * height;
+        auto *page = static_cast<uint8_t *>(std::malloc(size));
+        for (uint64_t i = 0; i < size; ++i) page[i] = uint8_t(i * 7);
+        void *body = page;
+        uint32_t bpl = c.bpl, ppl = c.width, lines = height;
+        locate_and_deskew_image(&body, &size, 0, &bpl, &ppl, &lines, 8, 10, 10, false, GammaType(0), 148);
+        EXPECT_EQ(bpl, c.bpl);
+        EXPECT_EQ(ppl, c.width);
+        EXPECT_EQ(lines, height);
+        if (c.empty) {
+            EXPECT_EQ(body, nullptr) << c.width << "/" << c.bpl;
+            EXPECT_EQ(size, 0u);
+        } else {
+            ASSERT_EQ(body, static_cast<void *>(page)) << c.width << "/" << c.bpl;
+            ASSERT_EQ(size, uint64_t(c.bpl) * height);
+            bool same = true;
+            for (uint64_t i = 0; i < size; ++i) same = same && page[i] == uint8_t(i * 7);
+            EXPECT_TRUE(same);
+        }
+        std::free(body);
+    }
+}
+
 // Through the socket the page must come back exactly as the operation left
 // it in process: the transfer adds and drops nothing.
 TEST(PageRoadBytesThroughService, RoundTripReturnsTheInProcessBytes) {
