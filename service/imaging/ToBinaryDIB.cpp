@@ -229,20 +229,32 @@ void CToBinaryDIB::apply_level(const CTempImage &temp, BYTE *bits, uint64_t stri
     const int b = std::min(m_nBWLevel, 10) - 5;
     const int t = (b < 0 && -b > level) ? level : level + b;
     const int d = std::min(m_nAdjoinDiffLevel, 10) - 5;
+    if (x0 >= x1) return;
+    // The black bits of each output byte are gathered and cleared at once.
+    // The neighbours two pixels away always exist (the level image has a
+    // border of two), so they are compared without a test whether the
+    // pixel passed the level, which gives the same answer.
+    const bool neighbours = m_bNeighbourTest;
     for (uint32_t y = y0; y < y1; ++y) {
         const BYTE *line = temp.Line(y);
         const BYTE *above = temp.Line(int64_t(y) - 2);
         const BYTE *below = temp.Line(int64_t(y) + 2);
         BYTE *out = bits + uint64_t(y) * stride;
+        uint32_t byte = x0 >> 3;
+        unsigned black = 0;
         for (uint32_t x = x0; x < x1; ++x) {
-            const int p = line[x];
-            bool white = p >= t;
-            if (white && m_bNeighbourTest) {
-                const int q = p + d;
-                white = q >= line[int64_t(x) - 2] && q >= line[x + 2] && q >= above[x] && q >= below[x];
+            if ((x >> 3) != byte) {
+                out[byte] &= BYTE(~black);
+                black = 0;
+                byte = x >> 3;
             }
-            if (!white) out[x >> 3] &= BYTE(~(0x80u >> (x & 7)));
+            const int p = line[x];
+            const int q = p + d;
+            const bool near_ok = (q >= line[int64_t(x) - 2]) & (q >= line[x + 2]) & (q >= above[x]) & (q >= below[x]);
+            const bool white = (p >= t) & (!neighbours | near_ok);
+            black |= unsigned(!white) << (7 - (x & 7));
         }
+        out[byte] &= BYTE(~black);
     }
 }
 
