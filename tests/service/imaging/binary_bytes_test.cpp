@@ -24,6 +24,8 @@ struct BinaryCase {
     uint32_t dpi;
     int mode;  // -1 for the grey-only conversion, else DIBToBinary's mode
     int level;
+    uint32_t noise;  // peak to peak; a heavy one makes neighbours differ by
+                     // every amount, so that each comparison is met exactly
     uint64_t digest;
 };
 
@@ -43,7 +45,7 @@ HGLOBAL bitmap_of(const BinaryCase &c) {
     PageSpec s;
     s.dpi = c.dpi;
     s.angle_deg = c.angle_deg;
-    s.noise = 10;
+    s.noise = c.noise;
     s.seed = 3;
     s.backing = 103;
     s.format = c.format;
@@ -90,16 +92,19 @@ HGLOBAL bitmap_of(const BinaryCase &c) {
 }
 
 // 150 and 300 dpi pages (the wider one past 4096 pixels, where blocks grow
-// beyond 64 columns), grey and colour, both angles.
+// beyond 64 columns), grey and colour, both angles, light and heavy noise.
 const BinaryCase kBinaryCases[] = {
-    {"grey8_m3_block", PixelFormat::Grey8, 8, -3.0, 150, -1, 0, 0x3f797c37e57b29f8ull},
-    {"grey8_p2_block_300", PixelFormat::Grey8, 8, 2.0, 300, -1, 0, 0x84f4e568b99f99b3ull},
-    {"grey4_p5_block", PixelFormat::Grey8, 4, 5.0, 150, -1, 0, 0x939465be93dc7ba6ull},
-    {"rgb24_m1_colour_block", PixelFormat::RGB24, 24, -1.0, 150, 2, 0, 0xdecc25ace4fa2127ull},
-    {"rgb24_p4_block_wide", PixelFormat::RGB24, 24, 4.0, 480, 2, 0, 0xa6470e299fc6b499ull},
-    {"grey8_p1_single_auto", PixelFormat::Grey8, 8, 1.0, 150, 0, 0, 0x12fdf7a6bb4077a0ull},
-    {"grey8_m2_single_fixed", PixelFormat::Grey8, 8, -2.0, 150, 1, 7, 0xb5e4ae9a6f718df5ull},
-    {"rgb24_p3_single_offset", PixelFormat::RGB24, 24, 3.0, 150, 0, 2, 0xce4f4ef8cb592c7dull},
+    {"grey8_m3_block", PixelFormat::Grey8, 8, -3.0, 150, -1, 0, 10, 0x3f797c37e57b29f8ull},
+    {"grey8_p2_block_300", PixelFormat::Grey8, 8, 2.0, 300, -1, 0, 10, 0x84f4e568b99f99b3ull},
+    {"grey4_p5_block", PixelFormat::Grey8, 4, 5.0, 150, -1, 0, 10, 0x939465be93dc7ba6ull},
+    {"rgb24_m1_colour_block", PixelFormat::RGB24, 24, -1.0, 150, 2, 0, 10, 0xdecc25ace4fa2127ull},
+    {"rgb24_p4_block_wide", PixelFormat::RGB24, 24, 4.0, 480, 2, 0, 10, 0xa6470e299fc6b499ull},
+    {"grey8_p1_single_auto", PixelFormat::Grey8, 8, 1.0, 150, 0, 0, 10, 0x12fdf7a6bb4077a0ull},
+    {"grey8_m2_single_fixed", PixelFormat::Grey8, 8, -2.0, 150, 1, 7, 10, 0xb5e4ae9a6f718df5ull},
+    {"grey8_m2_block_noisy", PixelFormat::Grey8, 8, -2.0, 150, -1, 0, 96, 0xf6fe92549cbaf8e9ull},
+    {"rgb24_p1_block_noisy", PixelFormat::RGB24, 24, 1.0, 150, 2, 0, 96, 0xfdc176f7e4292ab0ull},
+    {"grey4_m1_block_noisy", PixelFormat::Grey8, 4, -1.0, 150, -1, 0, 160, 0xe3c2be41d65fdc97ull},
+    {"rgb24_p3_single_offset", PixelFormat::RGB24, 24, 3.0, 150, 0, 2, 10, 0xce4f4ef8cb592c7dull},
 };
 
 class BinaryBytes : public ::testing::TestWithParam<BinaryCase> {};
