@@ -95,6 +95,16 @@ PixelRun run_inside(long f0, long step, long limit, long n) {
     return {lo, hi};
 }
 
+// Runs body(first, end) over disjoint ranges covering [0, rows) on the
+// worker pool; for the line-by-line copies and byte swaps of a page, whose
+// lines are independent.
+template <class Body>
+void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
+    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
+}
+
 // Rows [first, end) of the job's range, counted from its first row.
 void rotate_some_rows(void *context, long first, long end) {
     RotateJob part = *static_cast<const RotateJob *>(context);
@@ -280,7 +290,13 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         return;
     }
     auto *page = static_cast<uint8_t *>(*body);
-    if (colour) CNativeImage::SwapRedBlue(page, uint32_t(bpl), uint32_t(height));
+    // The swap works on the first lines of the body and the bitmap takes the
+    // last ones, which differ when the body is longer: two passes, each over
+    // independent lines.
+    if (colour)
+        for_lines(height, bpl, [&](long first, long last) {
+            CNativeImage::SwapRedBlue(page + uint64_t(first) * bpl, uint32_t(bpl), uint32_t(last - first));
+        });
 
     // Bottom line first, from the end of the body; a padded line gives only
     // what a bitmap line holds.
@@ -288,7 +304,9 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     const uint64_t copy = std::min(bpl, stride);
     BYTE *bits = image.Bits();
     const uint8_t *end = page + *body_size;
-    for (uint64_t i = 0; i < height; ++i) std::memcpy(bits + i * stride, end - (i + 1) * bpl, copy);
+    for_lines(height, bpl, [&](long first, long last) {
+        for (long i = first; i < last; ++i) std::memcpy(bits + uint64_t(i) * stride, end - uint64_t(i + 1) * bpl, copy);
+    });
     image.Unlock();
 
     double angle = 0.0;
@@ -312,8 +330,13 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         page = static_cast<uint8_t *>(*body);
     }
     bits = image.Bits();
-    for (uint64_t i = 0; i < height; ++i) std::memcpy(page + (height - 1 - i) * out_bpl, bits + i * stride, out_bpl);
+    for_lines(height, out_bpl, [&](long first, long last) {
+        for (long i = first; i < last; ++i) {
+            uint8_t *line = page + (height - 1 - uint64_t(i)) * out_bpl;
+            std::memcpy(line, bits + uint64_t(i) * stride, out_bpl);
+            if (colour) CNativeImage::SwapRedBlue(line, uint32_t(out_bpl), 1);
+        }
+    });
     image.Unlock();
-    if (colour) CNativeImage::SwapRedBlue(page, uint32_t(out_bpl), uint32_t(height));
     FreeLibrary(g_hInst);
 }

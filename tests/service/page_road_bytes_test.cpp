@@ -68,10 +68,13 @@ struct Returned {
     uint64_t digest() const { return digest_of(bpl, ppl, lines, image.data(), image.size()); }
 };
 
-Returned run_in_process(const RoadCase &c, const Page &page) {
-    uint64_t size = page.data.size();
+Returned run_in_process(const RoadCase &c, const Page &page, uint64_t extra = 0) {
+    // A body longer than the page (`extra` bytes more, starting with the
+    // page) is read from its end and written from its start.
+    uint64_t size = page.data.size() + extra;
     void *body = std::malloc(size);
-    std::memcpy(body, page.data.data(), size);
+    std::memcpy(body, page.data.data(), page.data.size());
+    for (uint64_t i = 0; i < extra; ++i) static_cast<uint8_t *>(body)[page.data.size() + i] = uint8_t(i * 13);
     const bool colour = c.format == PixelFormat::RGB24;
     const uint32_t bits = c.format == PixelFormat::Bits1 ? 1 : 8;
     Returned r;
@@ -130,6 +133,23 @@ TEST_P(PageRoadBytes, InProcessResultKeepsEveryByte) {
 
 INSTANTIATE_TEST_SUITE_P(PageKit, PageRoadBytes, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Mode 16 on bodies longer than the page: the colour swap covers the first
+// lines, the bitmap takes the last ones, and the result goes to the first.
+TEST(PageRoadLongBodies, DeskewKeepsEveryByte) {
+    const struct {
+        RoadCase road;
+        uint64_t extra;
+    } cases[] = {
+        {{"m16_rgb_long", 16, PixelFormat::RGB24, -2.5, 150, 0, 230, 0x5926be027342f355ull}, 1000},
+        {{"m16_grey_long", 16, PixelFormat::Grey8, 3.0, 150, 0, 230, 0xc67c70f6ad74f48aull}, 2 * 1358 + 5},
+    };
+    for (const auto &c : cases) {
+        const Page page = draw(c.road);
+        const Returned r = run_in_process(c.road, page, c.extra);
+        EXPECT_EQ(r.digest(), c.road.digest) << c.road.name << " digest 0x" << std::hex << r.digest();
+    }
+}
 
 // A page the library refuses (here for its 10 dpi) comes back as it came
 // when it was used in place, and empty when its rows had to be widened to 4
