@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Framing.h"
+#include "PlainCopy.h"
 
 namespace {
 
@@ -67,13 +68,16 @@ void BM_LoopbackTransfer(benchmark::State &state) {
             if (write_all(receiver, &done, 1) != 1) return;
         }
     });
+    OwnTime own;
     for (auto _ : state) {
+        own.start();
         char done = 0;
         if (write_all(sender, &bytes, sizeof bytes) != int64_t(sizeof bytes) ||
             write_all(sender, page.data(), bytes) != int64_t(bytes) || read_all(sender, &done, 1) != 1) {
             state.SkipWithError("transfer failed");
             break;
         }
+        own.stop();
     }
     const uint64_t end = 0;
     write_all(sender, &end, sizeof end);
@@ -82,6 +86,7 @@ void BM_LoopbackTransfer(benchmark::State &state) {
     ::close(receiver);
     if (failed) state.SkipWithError("the receiver failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    report_beside_plain_copy(state, bytes, own.seconds());
 }
 
 }  // namespace

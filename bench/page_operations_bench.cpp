@@ -11,7 +11,8 @@
 //                                dither (a 50 % checkerboard), the page that
 //                                makes the stroke method try the most pairs
 //
-// Compare with BM_PlainCopy (service_bench.cpp), the floor of any road.
+// Each reports copy_ms, a plain copy of the same page, and x_copy, its own
+// time in such copies.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "ImagingInterfaces.h"
 #include "PageKit.h"
 #include "PageOperations.h"
+#include "PlainCopy.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ template <bool Locate>
 void run(benchmark::State &state) {
     const bool colour = state.range(0) != 0;
     const Page page = a4_page(colour);
+    OwnTime own;
     for (auto _ : state) {
         state.PauseTiming();
         uint64_t size = page.data.size();
@@ -49,16 +52,19 @@ void run(benchmark::State &state) {
         std::memcpy(body, page.data.data(), size);
         uint32_t bpl = page.stride, ppl = page.width, lines = page.height;
         state.ResumeTiming();
+        own.start();
         if (Locate)
             locate_and_deskew_image(&body, &size, colour, &bpl, &ppl, &lines, 8, 300, 300, false, GammaType(0), 148);
         else
             deskew_image(&body, &size, colour, &bpl, &ppl, &lines, 8, 300, 300);
         benchmark::DoNotOptimize(body);
+        own.stop();
         state.PauseTiming();
         std::free(body);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.data.size()));
+    report_beside_plain_copy(state, page.data.size(), own.seconds());
 }
 
 void BM_LocateAndDeskew(benchmark::State &state) { run<true>(state); }
@@ -82,7 +88,9 @@ void BM_DeskewObject(benchmark::State &state) {
     loc.lOffsetX = long(loc.lRectHeight * std::sin(angle));
     const long out_bpl = (loc.lRectWidth * bpp + 3) & ~3L;
     std::vector<uint8_t> out(uint64_t(out_bpl) * uint64_t(loc.lRectHeight));
+    OwnTime own;
     for (auto _ : state) {
+        own.start();
         ISkew *skew = nullptr;
         IPC_SKInit(SK_DATA_BY_BITS, uint8_t(8 * bpp), &loc, &skew);
         tagIMAGE_SKEW_INFO in{const_cast<uint8_t *>(page.data.data()), long(page.width), long(page.height),
@@ -92,8 +100,10 @@ void BM_DeskewObject(benchmark::State &state) {
         IPC_SKClose(skew);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+        own.stop();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    report_beside_plain_copy(state, page.data.size(), own.seconds());
 }
 
 void BM_DeskewDithered(benchmark::State &state) {
@@ -102,6 +112,7 @@ void BM_DeskewDithered(benchmark::State &state) {
     const uint32_t bpl = (width + 7) / 8;
     std::vector<uint8_t> page(uint64_t(bpl) * height);
     for (uint32_t y = 0; y < height; ++y) std::memset(page.data() + uint64_t(y) * bpl, y % 2 ? 0xAA : 0x55, bpl);
+    OwnTime own;
     for (auto _ : state) {
         state.PauseTiming();
         uint64_t size = page.size();
@@ -109,12 +120,15 @@ void BM_DeskewDithered(benchmark::State &state) {
         std::memcpy(body, page.data(), size);
         uint32_t b = bpl, ppl = width, lines = height;
         state.ResumeTiming();
+        own.start();
         deskew_image(&body, &size, 0, &b, &ppl, &lines, 1, dpi, dpi);
         benchmark::DoNotOptimize(body);
+        own.stop();
         state.PauseTiming();
         std::free(body);
         state.ResumeTiming();
     }
+    report_beside_plain_copy(state, page.size(), own.seconds());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PageKit.h"
+#include "PlainCopy.h"
 #include "RawClient.h"
 #include "ServiceClient.h"
 
@@ -59,7 +60,9 @@ void BM_ServiceRoundTrip(benchmark::State &state) {
     block.bits_per_sample = 8;
     block.x_resolution = block.y_resolution = 300;
     std::strcpy(block.model_name, "QL-310");
+    OwnTime own;
     for (auto _ : state) {
+        own.start();
         ImageGeometry geometry{};
         std::memcpy(&geometry, &block, sizeof geometry);
         void *image = std::malloc(page.data.size());
@@ -67,8 +70,10 @@ void BM_ServiceRoundTrip(benchmark::State &state) {
         run_job(service.handle(), mode, &block, &geometry, &image);
         benchmark::DoNotOptimize(image);
         std::free(image);
+        own.stop();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.data.size()));
+    report_beside_plain_copy(state, page.data.size(), own.seconds());
 }
 
 }  // namespace
