@@ -182,21 +182,17 @@ void SkewKernel1(const FixedKernelArgs &a) {
     for (long j = 0; j < a.lines; ++j) {
         uint8_t *d = a.dst + j * a.dstStride;
         const Span in = InsideSpan(a, rowX, rowY);
-        long x = rowX, y = rowY;
-        for (long i = 0; i < a.width; ++i) {
-            bool set = true;
-            if (i >= in.lo && i < in.hi) {
-                const long xi = x >> 10, yi = y >> 10;
-                set = (a.src[yi * a.srcStride + (xi >> 3)] & (0x80u >> (xi & 7))) != 0;
-            }
-            const uint8_t mask = static_cast<uint8_t>(0x80u >> (i & 7));
-            if (set)
-                d[i >> 3] |= mask;
-            else
-                d[i >> 3] &= static_cast<uint8_t>(~mask);
-            x += a.cosine1024;
-            y += a.sine1024;
+        // Outside the span the bit is set; inside it is the input's bit,
+        // written without a branch. Only the written bit of a byte changes.
+        for (long i = 0; i < in.lo; ++i) d[i >> 3] |= static_cast<uint8_t>(0x80u >> (i & 7));
+        long x = rowX + in.lo * a.cosine1024, y = rowY + in.lo * a.sine1024;
+        for (long i = in.lo; i < in.hi; ++i, x += a.cosine1024, y += a.sine1024) {
+            const long xi = x >> 10, yi = y >> 10;
+            const unsigned bit = (a.src[yi * a.srcStride + (xi >> 3)] >> (7 - (xi & 7))) & 1u;
+            const unsigned shift = 7 - static_cast<unsigned>(i & 7);
+            d[i >> 3] = static_cast<uint8_t>((d[i >> 3] & ~(1u << shift)) | (bit << shift));
         }
+        for (long i = in.hi; i < a.width; ++i) d[i >> 3] |= static_cast<uint8_t>(0x80u >> (i & 7));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
     }
