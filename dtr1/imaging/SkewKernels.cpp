@@ -110,18 +110,61 @@ inline uint8_t To8(double v) {
 namespace {
 
 // The inner part of a row, where all four neighbours of every sample point
-// lie inside: no test, no division, weights and addresses from shifts and
-// masks only.
+// lie inside: no test, no division. The pixels go in chunks: first their
+// neighbours and weights are gathered into small arrays, then the blend runs
+// over the arrays in 16-bit arithmetic, which the compiler turns into vector
+// instructions. Every sum is a weighted mean times 256 of bytes (weights
+// adding up to 256), at most 255 * 256, so 16 bits hold it exactly and the
+// bytes are those of the plain formula.
 template <int N>
-inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+inline void BilinearCoreChunked(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    constexpr long kChunk = 16;
+    constexpr long kValues = kChunk * N;
+    uint16_t a0[kValues] = {}, a1[kValues] = {}, b0[kValues] = {}, b1[kValues] = {}, wx[kValues] = {},
+             wy[kValues] = {};
+    while (n > 0) {
+        const long pixels = n < kChunk ? n : kChunk;
+        for (long i = 0; i < pixels; ++i, x += dx, y += dy) {
+            const uint8_t *p = src + (y >> 10) * r + (x >> 10) * N;
+            const uint16_t fx = static_cast<uint16_t>((x & 1023) >> 2);
+            const uint16_t fy = static_cast<uint16_t>((y & 1023) >> 2);
+#pragma GCC unroll 4
+            for (int c = 0; c < N; ++c) {
+                const long k = i * N + c;
+                a0[k] = p[c];
+                a1[k] = p[N + c];
+                b0[k] = p[r + c];
+                b1[k] = p[r + N + c];
+                wx[k] = fx;
+                wy[k] = fy;
+            }
+        }
+        const long values = pixels * N;
+        // The whole chunk is blended, a fixed count the vectoriser takes
+        // as it is; entries past the last pixel of a short chunk hold
+        // values of earlier chunks and are not stored.
+        uint8_t blended[kValues];
+        for (long k = 0; k < kValues; ++k) {
+            const uint16_t gx = static_cast<uint16_t>(256 - wx[k]), gy = static_cast<uint16_t>(256 - wy[k]);
+            const uint16_t top = static_cast<uint16_t>(static_cast<uint16_t>(a1[k] * wx[k] + a0[k] * gx) >> 8);
+            const uint16_t bottom = static_cast<uint16_t>(static_cast<uint16_t>(b1[k] * wx[k] + b0[k] * gx) >> 8);
+            blended[k] = static_cast<uint8_t>(static_cast<uint16_t>(bottom * wy[k] + top * gy) >> 8);
+        }
+        std::memcpy(q, blended, static_cast<size_t>(values));
+        q += values;
+        n -= pixels;
+    }
+}
+
+// The same pixel by pixel. For three bytes a pixel the gathering costs more
+// than the vector blend saves; every neighbour is read before the pixel is
+// stored, since byte pointers may alias as far as the compiler knows.
+template <int N>
+inline void BilinearCoreByPixel(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
     for (long i = 0; i < n; ++i, q += N, x += dx, y += dy) {
         const uint8_t *p = src + (y >> 10) * r + (x >> 10) * N;
         const unsigned fx = static_cast<unsigned>((x & 1023) >> 2), gx = 256 - fx;
         const unsigned fy = static_cast<unsigned>((y & 1023) >> 2), gy = 256 - fy;
-        // Every neighbour is read before the pixel is stored: the output is
-        // never the input, but byte pointers may alias as far as the
-        // compiler knows, and a store between the loads would force it to
-        // read them again.
         unsigned v[N];
 #pragma GCC unroll 4
         for (int c = 0; c < N; ++c) {
@@ -132,6 +175,14 @@ inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, lo
 #pragma GCC unroll 4
         for (int c = 0; c < N; ++c) q[c] = static_cast<uint8_t>(v[c]);
     }
+}
+
+template <int N>
+inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    if constexpr (N == 1)
+        BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
+    else
+        BilinearCoreByPixel<N>(src, r, x, y, dx, dy, q, n);
 }
 
 // The 8- and 24-bit loops: N bytes a pixel, each interpolated on its own.
