@@ -1,6 +1,5 @@
-// service_bench.cpp - one A4 page at 300 dpi (A4Page.h) through a running
-// kvdip over loopback (client end), beside a plain copy of the same page as
-// the floor.
+// service_bench.cpp - one A4 page at 300 dpi through a running kvdip over
+// loopback (client end), beside a plain copy of the same page as the floor.
 //
 //   BM_PlainCopy/<format>       memcpy of the page: the least any road costs
 //   BM_ServiceRoundTrip/<mode>/<format>  start nothing, run one job per iteration
@@ -12,10 +11,13 @@
 #include <vector>
 
 #include "A4Page.h"
+#include "PageKit.h"
+#include "PlainCopy.h"
 #include "RawClient.h"
 #include "ServiceClient.h"
 
 namespace {
+
 
 void BM_PlainCopy(benchmark::State &state) {
     Page page = a4_page(state.range(0) != 0);
@@ -45,7 +47,9 @@ void BM_ServiceRoundTrip(benchmark::State &state) {
     block.bits_per_sample = 8;
     block.x_resolution = block.y_resolution = 300;
     std::strcpy(block.model_name, "QL-310");
+    OwnTime own;
     for (auto _ : state) {
+        own.start();
         ImageGeometry geometry{};
         std::memcpy(&geometry, &block, sizeof geometry);
         void *image = std::malloc(page.data.size());
@@ -53,8 +57,10 @@ void BM_ServiceRoundTrip(benchmark::State &state) {
         run_job(service.handle(), mode, &block, &geometry, &image);
         benchmark::DoNotOptimize(image);
         std::free(image);
+        own.stop();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.data.size()));
+    report_beside_plain_copy(state, page.data.size(), own.seconds());
 }
 
 }  // namespace

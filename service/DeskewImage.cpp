@@ -19,6 +19,7 @@
 #include "LocateAndDeskew.h"
 #include "PageImage.h"
 #include "PageOperations.h"
+#include "RowPool.h"
 #include "SkewEstimator.h"
 
 namespace {
@@ -61,6 +62,60 @@ int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
     return 0;
 }
 
+namespace {
+
+inline long floor_div(long a, long b) {  // b > 0
+    const long q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+struct PixelRun {
+    long lo, hi;
+};
+
+// The pixels [lo, hi) of a row of n whose coordinate f0 + i * step (in
+// 1/1024) lies in [0, limit): exact integer arithmetic, so the run holds the
+// pixels a test of each one would pass, and no other.
+PixelRun run_inside(long f0, long step, long limit, long n) {
+    if (limit <= 0) return {0, 0};
+    const long last = limit - 1;
+    long lo, hi;
+    if (step == 0) {
+        if (f0 < 0 || f0 > last) return {0, 0};
+        lo = 0;
+        hi = n;
+    } else if (step > 0) {
+        lo = -floor_div(f0, step);  // ceil(-f0 / step)
+        hi = floor_div(last - f0, step) + 1;
+    } else {
+        lo = -floor_div(last - f0, -step);  // ceil((f0 - last) / -step)
+        hi = floor_div(f0, -step) + 1;
+    }
+    lo = std::clamp(lo, 0L, n);
+    hi = std::clamp(hi, lo, n);
+    return {lo, hi};
+}
+
+// Runs body(first, end) over disjoint ranges covering [0, rows) on the
+// worker pool; for the line-by-line copies and byte swaps of a page, whose
+// lines are independent.
+template <class Body>
+void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
+    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
+}
+
+// Rows [first, end) of the job's range, counted from its first row.
+void rotate_some_rows(void *context, long first, long end) {
+    RotateJob part = *static_cast<const RotateJob *>(context);
+    part.end = part.first + end;
+    part.first += first;
+    rotate_rows(part);
+}
+
+}  // namespace
+
 HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
     if (!bitmap || DibBitCount(bitmap) != 24) return nullptr;
     const double a = -kRadiansPerDegreeRough * degrees;
@@ -83,8 +138,12 @@ HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
         header->biHeight = nh;
         header->biSizeImage = DWORD(row_bytes(uint64_t(nw), 24, true) * uint64_t(nh));
     }
-    rotate_rows(RotateJob{bitmap, rotated, 0, nh / 2, degrees});
-    rotate_rows(RotateJob{bitmap, rotated, nh / 2, nh, degrees});
+    // Each target row depends only on the source and its own index: the
+    // two halves, and any split of them, give the bytes of one pass.
+    for (const long half : {0L, 1L}) {
+        RotateJob job{bitmap, rotated, half == 0 ? 0 : nh / 2, half == 0 ? nh / 2 : nh, degrees};
+        RunRows(job.end - job.first, (job.end - job.first) * nw, rotate_some_rows, &job);
+    }
     return rotated;
 }
 
@@ -108,24 +167,35 @@ void rotate_rows(const RotateJob &job) {
     BYTE *dst = DibFindBits(job.target);
     const long first = std::max(0L, job.first), end = std::min(ht, job.end);
     for (long y = first; y < end; ++y) {
-        long u = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
-        long v = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
-        BYTE *out = dst + uint64_t(y) * target_stride;
-        for (long x = 0; x < wt; ++x, u += C, v += S, out += 3) {
+        const long u0 = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
+        const long v0 = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
+        BYTE *row = dst + uint64_t(y) * target_stride;
+        // The pixels whose four source neighbours exist form one run of the
+        // row (the source position moves along a straight line); white
+        // before and after it, no test inside it.
+        const PixelRun sx = run_inside(u0, C, (ws - 1) << 10, wt);
+        const PixelRun sy = run_inside(v0, S, (hs - 1) << 10, wt);
+        const long lo = std::max(sx.lo, sy.lo), hi = std::max(std::min(sx.hi, sy.hi), lo);
+        std::memset(row, 255, uint64_t(lo) * 3);
+        long u = u0 + lo * C, v = v0 + lo * S;
+        BYTE *out = row + uint64_t(lo) * 3;
+        for (long x = lo; x < hi; ++x, u += C, v += S, out += 3) {
             const long xs = u >> 10, ys = v >> 10;
-            if (xs < 0 || xs >= ws - 1 || ys < 0 || ys >= hs - 1) {
-                out[0] = out[1] = out[2] = 255;
-                continue;
-            }
             const uint16_t fx = uint16_t((u & 1023) >> 2), fy = uint16_t((v & 1023) >> 2);
             const BYTE *p00 = src + uint64_t(ys) * source_stride + uint64_t(xs) * 3;
             const BYTE *p10 = p00 + source_stride;
+            BYTE value[3];
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) {
                 const uint16_t top = blend(p00[k], uint16_t(255 - fx), p00[3 + k], fx);
                 const uint16_t bottom = blend(p10[k], uint16_t(255 - fx), p10[3 + k], fx);
-                out[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
+                value[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
             }
+            out[0] = value[0];
+            out[1] = value[1];
+            out[2] = value[2];
         }
+        std::memset(row + uint64_t(hi) * 3, 255, uint64_t(wt - hi) * 3);
     }
 }
 
@@ -182,10 +252,10 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     }
     // The deskew object writes into a scratch image first: a rotation that
     // fails leaves the page as it was instead of the zeroed output.
-    uint8_t *rotated = new (std::nothrow) uint8_t[uint64_t(job.output_size)];
-    if (rotated && correct_skew(job, info, canvas_bits, rotated) == 0)
+    auto *rotated = static_cast<uint8_t *>(std::calloc(uint64_t(job.output_size), 1));
+    if (rotated && correct_skew(job, info, canvas_bits, rotated, true) == 0)
         std::memcpy(bitmap_bits, rotated, uint64_t(job.output_size));
-    delete[] rotated;
+    std::free(rotated);
     canvas.Unlock();
     image.Unlock();
 }
@@ -221,7 +291,13 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         return;
     }
     auto *page = static_cast<uint8_t *>(*body);
-    if (colour) CNativeImage::SwapRedBlue(page, uint32_t(bpl), uint32_t(height));
+    // The swap works on the first lines of the body and the bitmap takes the
+    // last ones, which differ when the body is longer: two passes, each over
+    // independent lines.
+    if (colour)
+        for_lines(height, bpl, [&](long first, long last) {
+            CNativeImage::SwapRedBlue(page + uint64_t(first) * bpl, uint32_t(bpl), uint32_t(last - first));
+        });
 
     // Bottom line first, from the end of the body; a padded line gives only
     // what a bitmap line holds.
@@ -229,7 +305,9 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     const uint64_t copy = std::min(bpl, stride);
     BYTE *bits = image.Bits();
     const uint8_t *end = page + *body_size;
-    for (uint64_t i = 0; i < height; ++i) std::memcpy(bits + i * stride, end - (i + 1) * bpl, copy);
+    for_lines(height, bpl, [&](long first, long last) {
+        for (long i = first; i < last; ++i) std::memcpy(bits + uint64_t(i) * stride, end - uint64_t(i + 1) * bpl, copy);
+    });
     image.Unlock();
 
     double angle = 0.0;
@@ -253,8 +331,13 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         page = static_cast<uint8_t *>(*body);
     }
     bits = image.Bits();
-    for (uint64_t i = 0; i < height; ++i) std::memcpy(page + (height - 1 - i) * out_bpl, bits + i * stride, out_bpl);
+    for_lines(height, out_bpl, [&](long first, long last) {
+        for (long i = first; i < last; ++i) {
+            uint8_t *line = page + (height - 1 - uint64_t(i)) * out_bpl;
+            std::memcpy(line, bits + uint64_t(i) * stride, out_bpl);
+            if (colour) CNativeImage::SwapRedBlue(line, uint32_t(out_bpl), 1);
+        }
+    });
     image.Unlock();
-    if (colour) CNativeImage::SwapRedBlue(page, uint32_t(out_bpl), uint32_t(height));
     FreeLibrary(g_hInst);
 }

@@ -66,7 +66,8 @@ void pack_bits(const uint8_t *src, uint8_t *dst, uint32_t width, uint32_t bytes)
 
 }  // namespace
 
-uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output) {
+uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output,
+                      bool output_zeroed) {
     if (!source || !output) return 14;
     job.source.pData = source;
     job.output.pData = output;
@@ -92,7 +93,7 @@ uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, u
     ISkew *skew = nullptr;
     if (library.SKInit(type, info.BitsPerPixel, &location, &skew) != 0 || !skew) return 14;
     skew->GetSendInLine(job.output.lHeight);
-    std::memset(output, 0, job.output_size);
+    if (!output_zeroed) std::memset(output, 0, job.output_size);
 
     tagIMAGE_SKEW_INFO in{source, job.source.lWidth, job.source.lHeight, job.source.lBytesPerLine};
     tagIMAGE_SKEW_INFO out{output, job.output.lWidth, job.output.lHeight, job.output_bytes_per_line};
@@ -154,11 +155,13 @@ uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, ui
     job.output = {nullptr, data_type, found.lRectWidth, found.lRectHeight, job.output_bytes_per_line,
                   info.XResolution.Whole};
 
-    auto *buffer = new (std::nothrow) uint8_t[size];
+    // Zeroed fresh pages, not zeros written over them: the deskew's
+    // workers touch the buffer first, each its own rows.
+    auto *buffer = static_cast<uint8_t *>(std::calloc(size, 1));
     if (!buffer) return 6;
-    code = correct_skew(job, info, image, buffer);
+    code = correct_skew(job, info, image, buffer, true);
     if (code != 0) {
-        delete[] buffer;
+        std::free(buffer);
         return code;
     }
     info.ImageWidth = uint32_t(found.lRectWidth);
@@ -192,7 +195,28 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     const uint64_t stride = bits_per_sample == 1 ? (width + 3) & ~uint64_t(3) : (in_bpl + 3) & ~uint64_t(3);
     uint8_t *working = page;
     uint8_t *converted = nullptr;
-    if (bits_per_sample == 1 || stride != in_bpl) {
+    // Set when the body itself was widened into the working image: the
+    // session then holds no page of its own any more, as after a copy.
+    bool widened_in_place = false;
+    if (bits_per_sample != 1 && stride != in_bpl && stride * height <= kMaxImageBytes) {
+        // Rows that only need their padding: the body grows at its end (its
+        // pages stay where they are) and each row moves down to its place,
+        // the last row first so that no row is overwritten before it has
+        // moved. The bytes are those of a copy into a new image, without a
+        // second page in memory.
+        if (void *grown = std::realloc(*body, stride * height)) {
+            page = static_cast<uint8_t *>(grown);
+            *body = grown;
+            *body_size = stride * height;
+            for (uint64_t y = height; y-- > 0;) {
+                std::memmove(page + y * stride, page + y * in_bpl, in_bpl);
+                std::memset(page + y * stride + in_bpl, 0, stride - in_bpl);
+            }
+            working = page;
+            widened_in_place = true;
+        }
+    }
+    if (!widened_in_place && (bits_per_sample == 1 || stride != in_bpl)) {
         const uint64_t size = stride * height;
         if (size > kMaxImageBytes || !(converted = new (std::nothrow) uint8_t[size])) {
             FreeLibrary(g_hInst);
@@ -219,6 +243,12 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     locate_document(info, working, stride, &output, keep_location, gamma, model_id);
     delete[] converted;
     if (!output) {
+        if (widened_in_place) {
+            // A converted page is not sent back: the reply is empty.
+            std::free(*body);
+            *body = nullptr;
+            *body_size = 0;
+        }
         FreeLibrary(g_hInst);
         return;
     }
@@ -237,7 +267,7 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
         *body = std::malloc(needed_bytes);
         *body_size = *body ? needed_bytes : 0;
         if (!*body) {
-            delete[] output;
+            std::free(output);
             FreeLibrary(g_hInst);
             return;
         }
@@ -253,6 +283,6 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
                 std::memcpy(dst + y * out_bpl, output + y * out_stride, out_bpl);
         }
     }
-    delete[] output;
+    std::free(output);
     FreeLibrary(g_hInst);
 }

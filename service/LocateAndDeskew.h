@@ -32,9 +32,13 @@ extern TWKQ_LOCATIONDATA g_KeptLocation;
 
 // Internal codes: 0 done, 1 library or entry point missing, 6 out of memory,
 // 14 bad argument, 50 any other failure. `stride` is the working image's
-// bytes per line. Stores a new[] output through `output` only on success.
+// bytes per line. Stores an output made by calloc (released with free)
+// through `output` only on success.
 uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, uint8_t **output, bool keep,
                          GammaType gamma, uint32_t model_id);
-uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output);
+// `output_zeroed` says the output buffer holds zeros already (fresh from
+// calloc), so that it need not be zeroed once more before the deskew.
+uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output,
+                      bool output_zeroed = false);
 
 #endif

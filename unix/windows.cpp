@@ -65,14 +65,18 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     // Sizes are 32-bit in the block header; a larger request would be
     // recorded wrongly, so it is refused like a failed allocation.
     if (dwBytes > kMaxGlobalBytes) return nullptr;
-    auto *block = static_cast<GlobalBlockHeader *>(std::malloc(sizeof(GlobalBlockHeader) + dwBytes));
+    // A zeroed block comes from calloc, which takes fresh pages as they
+    // are (already zero) instead of writing every byte of them: a page-sized
+    // work image is then touched first by the code that fills it.
+    const std::size_t total = sizeof(GlobalBlockHeader) + dwBytes;
+    auto *block = static_cast<GlobalBlockHeader *>((uFlags & GMEM_ZEROINIT) ? std::calloc(1, total)
+                                                                             : std::malloc(total));
     if (!block) return nullptr;
     void *data = block + 1;
     block->lock_count = 0;
     block->fixed = (uFlags & GMEM_MOVEABLE) ? 0 : 1;
     block->size = static_cast<uint32_t>(dwBytes);
     block->data = data;
-    if (uFlags & GMEM_ZEROINIT) std::memset(data, 0, dwBytes);
     return data;
 }
 

@@ -11,9 +11,45 @@
 #include <climits>
 #include <cmath>
 
+#include "RowPool.h"
 #include "SkewKernels.h"
 
 namespace {
+
+// Output rows are independent: a range of them is the same call on the rows
+// [first, end), its start point moved down by `first` rows exactly as the
+// kernels step from row to row.
+struct FixedJob {
+    FixedKernelArgs args;
+    void (*kernel)(const FixedKernelArgs &);
+};
+
+void RunFixedRows(void *context, long first, long end) {
+    const FixedJob &job = *static_cast<const FixedJob *>(context);
+    FixedKernelArgs a = job.args;
+    a.x0 -= first * a.sine1024;
+    a.y0 += first * a.cosine1024;
+    a.dst += first * a.dstStride;
+    a.lines = end - first;
+    job.kernel(a);
+}
+
+struct DoubleJob {
+    DoubleKernelArgs args;
+    int samples;  // 0 for xRGB
+};
+
+void RunDoubleRows(void *context, long first, long end) {
+    const DoubleJob &job = *static_cast<const DoubleJob *>(context);
+    DoubleKernelArgs a = job.args;
+    a.firstOutRow += first;
+    a.dst += first * a.dstStride;
+    a.outLines = end - first;
+    if (job.samples == 0)
+        SkewKernelXRGB(a);
+    else
+        SkewKernel16(a, job.samples);
+}
 
 // Every coordinate, size and row count the arithmetic meets stays below
 // these, so that the 10-bit fixed-point positions and the buffer offsets
@@ -160,12 +196,8 @@ long CSkew::RunKernel(const uint8_t *buf, long bufWidth, long bufRows, long bufS
         a.dstStride = out.lBytesPerRow;
         a.width = out.lWidth;
         a.lines = out.lLines;
-        if (k == Kernel::Bits8)
-            SkewKernel8(a);
-        else if (k == Kernel::Bits24)
-            SkewKernel24(a);
-        else
-            SkewKernel1(a);
+        FixedJob job{a, k == Kernel::Bits8 ? SkewKernel8 : k == Kernel::Bits24 ? SkewKernel24 : SkewKernel1};
+        RunRows(a.lines, a.lines * a.width, RunFixedRows, &job);
         return SK_DONE;
     }
 
@@ -185,10 +217,8 @@ long CSkew::RunKernel(const uint8_t *buf, long bufWidth, long bufRows, long bufS
     a.dstStride = out.lBytesPerRow;
     a.outWidth = out.lWidth;
     a.outLines = out.lLines;
-    if (k == Kernel::XRGB)
-        SkewKernelXRGB(a);
-    else
-        SkewKernel16(a, k == Kernel::Samples16x3 ? 3 : 1);
+    DoubleJob job{a, k == Kernel::XRGB ? 0 : k == Kernel::Samples16x3 ? 3 : 1};
+    RunRows(a.outLines, a.outLines * a.outWidth, RunDoubleRows, &job);
     return SK_DONE;
 }
 

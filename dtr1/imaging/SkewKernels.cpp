@@ -109,6 +109,82 @@ inline uint8_t To8(double v) {
 
 namespace {
 
+// The inner part of a row, where all four neighbours of every sample point
+// lie inside: no test, no division. The pixels go in chunks: first their
+// neighbours and weights are gathered into small arrays, then the blend runs
+// over the arrays in 16-bit arithmetic, which the compiler turns into vector
+// instructions. Every sum is a weighted mean times 256 of bytes (weights
+// adding up to 256), at most 255 * 256, so 16 bits hold it exactly and the
+// bytes are those of the plain formula.
+template <int N>
+inline void BilinearCoreChunked(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    constexpr long kChunk = 16;
+    constexpr long kValues = kChunk * N;
+    uint16_t a0[kValues] = {}, a1[kValues] = {}, b0[kValues] = {}, b1[kValues] = {}, wx[kValues] = {},
+             wy[kValues] = {};
+    while (n > 0) {
+        const long pixels = n < kChunk ? n : kChunk;
+        for (long i = 0; i < pixels; ++i, x += dx, y += dy) {
+            const uint8_t *p = src + (y >> 10) * r + (x >> 10) * N;
+            const uint16_t fx = static_cast<uint16_t>((x & 1023) >> 2);
+            const uint16_t fy = static_cast<uint16_t>((y & 1023) >> 2);
+#pragma GCC unroll 4
+            for (int c = 0; c < N; ++c) {
+                const long k = i * N + c;
+                a0[k] = p[c];
+                a1[k] = p[N + c];
+                b0[k] = p[r + c];
+                b1[k] = p[r + N + c];
+                wx[k] = fx;
+                wy[k] = fy;
+            }
+        }
+        const long values = pixels * N;
+        // The whole chunk is blended, a fixed count the vectoriser takes
+        // as it is; entries past the last pixel of a short chunk hold
+        // values of earlier chunks and are not stored.
+        uint8_t blended[kValues];
+        for (long k = 0; k < kValues; ++k) {
+            const uint16_t gx = static_cast<uint16_t>(256 - wx[k]), gy = static_cast<uint16_t>(256 - wy[k]);
+            const uint16_t top = static_cast<uint16_t>(static_cast<uint16_t>(a1[k] * wx[k] + a0[k] * gx) >> 8);
+            const uint16_t bottom = static_cast<uint16_t>(static_cast<uint16_t>(b1[k] * wx[k] + b0[k] * gx) >> 8);
+            blended[k] = static_cast<uint8_t>(static_cast<uint16_t>(bottom * wy[k] + top * gy) >> 8);
+        }
+        std::memcpy(q, blended, static_cast<size_t>(values));
+        q += values;
+        n -= pixels;
+    }
+}
+
+// The same pixel by pixel. For three bytes a pixel the gathering costs more
+// than the vector blend saves; every neighbour is read before the pixel is
+// stored, since byte pointers may alias as far as the compiler knows.
+template <int N>
+inline void BilinearCoreByPixel(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    for (long i = 0; i < n; ++i, q += N, x += dx, y += dy) {
+        const uint8_t *p = src + (y >> 10) * r + (x >> 10) * N;
+        const unsigned fx = static_cast<unsigned>((x & 1023) >> 2), gx = 256 - fx;
+        const unsigned fy = static_cast<unsigned>((y & 1023) >> 2), gy = 256 - fy;
+        unsigned v[N];
+#pragma GCC unroll 4
+        for (int c = 0; c < N; ++c) {
+            const unsigned top = (p[N + c] * fx + p[c] * gx) >> 8;
+            const unsigned bottom = (p[r + N + c] * fx + p[r + c] * gx) >> 8;
+            v[c] = (bottom * fy + top * gy) >> 8;
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < N; ++c) q[c] = static_cast<uint8_t>(v[c]);
+    }
+}
+
+template <int N>
+inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    if constexpr (N == 1)
+        BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
+    else
+        BilinearCoreByPixel<N>(src, r, x, y, dx, dy, q, n);
+}
+
 // The 8- and 24-bit loops: N bytes a pixel, each interpolated on its own.
 template <int N>
 void BilinearRows(const FixedKernelArgs &a) {
@@ -118,13 +194,15 @@ void BilinearRows(const FixedKernelArgs &a) {
         uint8_t *d = a.dst + j * a.dstStride;
         const Span in = InsideSpan(a, rowX, rowY);
         const Span core = CoreSpan(a, rowX, rowY, in);
-        auto run = [&](long from, long to, bool edge) {
+        // Pixels on the last column or row take themselves as the missing
+        // neighbour.
+        auto edge = [&](long from, long to) {
             long x = rowX + from * a.cosine1024, y = rowY + from * a.sine1024;
             for (long i = from; i < to; ++i) {
                 const long xi = x >> 10, yi = y >> 10;
                 const uint8_t *p = a.src + yi * r + xi * N;
-                const long right = !edge || xi < a.xLast ? N : 0;
-                const long down = !edge || yi < a.yLast ? r : 0;
+                const long right = xi < a.xLast ? N : 0;
+                const long down = yi < a.yLast ? r : 0;
                 const unsigned fx = static_cast<unsigned>((x & 1023) >> 2);
                 const unsigned fy = static_cast<unsigned>((y & 1023) >> 2);
                 uint8_t *q = d + N * i;
@@ -134,9 +212,10 @@ void BilinearRows(const FixedKernelArgs &a) {
             }
         };
         std::memset(d, kFill8, static_cast<size_t>(N * in.lo));
-        run(in.lo, core.lo, true);
-        run(core.lo, core.hi, false);
-        run(core.hi, in.hi, true);
+        edge(in.lo, core.lo);
+        BilinearCore<N>(a.src, r, rowX + core.lo * a.cosine1024, rowY + core.lo * a.sine1024, a.cosine1024,
+                        a.sine1024, d + N * core.lo, core.hi - core.lo);
+        edge(core.hi, in.hi);
         std::memset(d + N * in.hi, kFill8, static_cast<size_t>(N * (a.width - in.hi)));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
@@ -154,21 +233,17 @@ void SkewKernel1(const FixedKernelArgs &a) {
     for (long j = 0; j < a.lines; ++j) {
         uint8_t *d = a.dst + j * a.dstStride;
         const Span in = InsideSpan(a, rowX, rowY);
-        long x = rowX, y = rowY;
-        for (long i = 0; i < a.width; ++i) {
-            bool set = true;
-            if (i >= in.lo && i < in.hi) {
-                const long xi = x >> 10, yi = y >> 10;
-                set = (a.src[yi * a.srcStride + (xi >> 3)] & (0x80u >> (xi & 7))) != 0;
-            }
-            const uint8_t mask = static_cast<uint8_t>(0x80u >> (i & 7));
-            if (set)
-                d[i >> 3] |= mask;
-            else
-                d[i >> 3] &= static_cast<uint8_t>(~mask);
-            x += a.cosine1024;
-            y += a.sine1024;
+        // Outside the span the bit is set; inside it is the input's bit,
+        // written without a branch. Only the written bit of a byte changes.
+        for (long i = 0; i < in.lo; ++i) d[i >> 3] |= static_cast<uint8_t>(0x80u >> (i & 7));
+        long x = rowX + in.lo * a.cosine1024, y = rowY + in.lo * a.sine1024;
+        for (long i = in.lo; i < in.hi; ++i, x += a.cosine1024, y += a.sine1024) {
+            const long xi = x >> 10, yi = y >> 10;
+            const unsigned bit = (a.src[yi * a.srcStride + (xi >> 3)] >> (7 - (xi & 7))) & 1u;
+            const unsigned shift = 7 - static_cast<unsigned>(i & 7);
+            d[i >> 3] = static_cast<uint8_t>((d[i >> 3] & ~(1u << shift)) | (bit << shift));
         }
+        for (long i = in.hi; i < a.width; ++i) d[i >> 3] |= static_cast<uint8_t>(0x80u >> (i & 7));
         rowX -= a.sine1024;
         rowY += a.cosine1024;
     }

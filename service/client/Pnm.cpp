@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -41,9 +42,10 @@ uint64_t row_bytes(int kind, uint64_t width) {
     return width * (kind == 6 ? 3 : 1);
 }
 
-}  // namespace
-
-bool read_pnm(const std::string &path, PnmImage &image, std::string &error) {
+// Reads the header into `image` and the raster into the bytes `place` gives
+// for its size (nullptr: out of memory).
+template <class Place>
+bool read_into(const std::string &path, PnmImage &image, std::string &error, Place place) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) {
         error = path + ": " + std::strerror(errno);
@@ -74,12 +76,38 @@ bool read_pnm(const std::string &path, PnmImage &image, std::string &error) {
     image.width = uint32_t(width);
     image.height = uint32_t(height);
     image.bytes_per_line = uint32_t(stride);
-    image.pixels.assign(total, 0);
-    if (std::fread(image.pixels.data(), 1, total, f.get()) != total) {
+    uint8_t *raster = place(total);
+    if (!raster) {
+        error = path + ": out of memory";
+        return false;
+    }
+    if (std::fread(raster, 1, total, f.get()) != total) {
         error = path + ": the raster is shorter than the header says";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool read_pnm(const std::string &path, PnmImage &image, std::string &error) {
+    return read_into(path, image, error, [&](uint64_t total) {
+        image.pixels.assign(total, 0);
+        return image.pixels.data();
+    });
+}
+
+bool read_pnm_block(const std::string &path, PnmImage &image, void **block, std::string &error) {
+    *block = nullptr;
+    const bool ok = read_into(path, image, error, [&](uint64_t total) {
+        *block = std::malloc(total);
+        return static_cast<uint8_t *>(*block);
+    });
+    if (!ok) {
+        std::free(*block);
+        *block = nullptr;
+    }
+    return ok;
 }
 
 bool write_pnm(const std::string &path, int kind, uint32_t width, uint32_t height, uint32_t stride,
@@ -93,17 +121,24 @@ bool write_pnm(const std::string &path, int kind, uint32_t width, uint32_t heigh
         error = path + ": rows are shorter than the image width";
         return false;
     }
+    // Rows without padding leave in one write; padded ones row by row
+    // through a buffer large enough that rows are not split into pieces.
+    // The buffer outlives the stream, which is closed first.
+    const uint64_t rows_at_once = stride == row ? height : 1;
+    std::vector<char> buffer(rows_at_once == 1 ? std::size_t(1) << 20 : 0);
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    if (!buffer.empty()) std::setvbuf(f.get(), buffer.data(), _IOFBF, buffer.size());
     if (kind == 4)
         std::fprintf(f.get(), "P4\n%u %u\n", width, height);
     else
         std::fprintf(f.get(), "P%d\n%u %u\n255\n", kind, width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        if (std::fwrite(data + uint64_t(y) * stride, 1, row, f.get()) != row) {
+    for (uint64_t y = 0; y < height; y += rows_at_once) {
+        const uint64_t bytes = row * rows_at_once;
+        if (std::fwrite(data + y * stride, 1, bytes, f.get()) != bytes) {
             error = path + ": " + std::strerror(errno);
             return false;
         }

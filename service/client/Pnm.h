@@ -1,5 +1,7 @@
 // Pnm.h - reading and writing the binary PNM formats a scanned page is
 // exchanged in: P4 (1 bit, set bit is black), P5 (8-bit grey), P6 (RGB).
+//
+// Entry points: read_pnm, read_pnm_block, write_pnm.
 #ifndef KV_SERVICE_PNM_H
 #define KV_SERVICE_PNM_H
 
@@ -25,6 +27,9 @@ constexpr uint32_t kPnmMaxSide = 1u << 17;
 // Returns false with a message in `error` for a file that is not a binary
 // PNM with 8-bit samples or whose raster is shorter than its header says.
 bool read_pnm(const std::string &path, PnmImage &image, std::string &error);
+// As read_pnm, but the raster goes straight into one block made by malloc
+// (stored in *block, which the caller frees); image.pixels stays empty.
+bool read_pnm_block(const std::string &path, PnmImage &image, void **block, std::string &error);
 
 // Writes `height` rows of `stride` bytes each from `data`, keeping the
 // first (width * bits + 7) / 8 bytes of every row.

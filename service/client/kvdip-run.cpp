@@ -83,9 +83,12 @@ int main(int argc, char **argv) {
     }
     if (!in || !out) return usage("IN.pnm and OUT.pnm are needed");
 
+    // The raster is read straight into the block the client end sends and
+    // replaces: the page is not held twice.
     PnmImage page;
     std::string error;
-    if (!read_pnm(in, page, error)) {
+    void *image = nullptr;
+    if (!read_pnm_block(in, page, &image, error)) {
         std::fprintf(stderr, "kvdip-run: %s\n", error.c_str());
         return 1;
     }
@@ -99,13 +102,6 @@ int main(int argc, char **argv) {
     block.x_resolution = uint32_t(dpi);
     block.y_resolution = uint32_t(dpi);
     std::memcpy(block.model_name, model.c_str(), model.size() + 1);
-
-    void *image = std::malloc(page.pixels.size());
-    if (!image) {
-        std::fprintf(stderr, "kvdip-run: out of memory\n");
-        return 1;
-    }
-    std::memcpy(image, page.pixels.data(), page.pixels.size());
 
     int code = 0;
     ClientHandle *handle = start_service(service.c_str(), nullptr, &code);

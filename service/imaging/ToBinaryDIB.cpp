@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "RowPool.h"
+
 namespace {
 
 constexpr int kBlockHeight = 64;
@@ -45,6 +47,15 @@ bool make_binary(const BITMAPINFOHEADER &source, uint32_t width, uint32_t height
     out.bits = block + head;
     std::memset(out.bits, 0xFF, out.stride * height);
     return true;
+}
+
+// Runs body(first, end) over disjoint ranges covering [0, rows) on the
+// service's worker pool.
+template <class Body>
+void for_rows(long rows, uint64_t pixels, const Body &body) {
+    RunRows(rows, long(std::min<uint64_t>(pixels, uint64_t(1) << 62)),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
 }
 
 void histogram_of(const CTempImage &temp, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uint64_t h[16]) {
@@ -177,12 +188,16 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
     const auto width = static_cast<uint32_t>(layout.width);
     const auto height = static_cast<uint32_t>(layout.height);
     const BYTE *bits = source + layout.bits_offset;
+    // Each line's levels come from its own pixels alone, so the lines are
+    // spread over the worker pool.
     if (layout.bit_count == 24) {
-        for (uint32_t y = 0; y < height; ++y) {
-            const BYTE *p = bits + uint64_t(y) * layout.stride;
-            BYTE *line = temp.Line(y);
-            for (uint32_t x = 0; x < width; ++x, p += 3) line[x] = CTempImage::GreyLevelOfColour(p[2], p[1], p[0]);
-        }
+        for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+            for (long y = first; y < end; ++y) {
+                const BYTE *p = bits + uint64_t(y) * layout.stride;
+                BYTE *line = temp.Line(y);
+                for (uint32_t x = 0; x < width; ++x, p += 3) line[x] = CTempImage::GreyLevelOfColour(p[2], p[1], p[0]);
+            }
+        });
         return true;
     }
     // Indices without a palette entry read as level 0.
@@ -193,15 +208,17 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
         const BYTE *e = palette + i * layout.palette_entry;
         lookup[i] = grey_only ? BYTE(e[0] >> 4) : CTempImage::GreyLevelOfColour(e[2], e[1], e[0]);
     }
-    for (uint32_t y = 0; y < height; ++y) {
-        const BYTE *p = bits + uint64_t(y) * layout.stride;
-        BYTE *line = temp.Line(y);
-        if (layout.bit_count == 8) {
-            for (uint32_t x = 0; x < width; ++x) line[x] = lookup[p[x]];
-        } else {
-            for (uint32_t x = 0; x < width; ++x) line[x] = lookup[(x & 1) ? (p[x >> 1] & 15) : (p[x >> 1] >> 4)];
+    for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+        for (long y = first; y < end; ++y) {
+            const BYTE *p = bits + uint64_t(y) * layout.stride;
+            BYTE *line = temp.Line(y);
+            if (layout.bit_count == 8) {
+                for (uint32_t x = 0; x < width; ++x) line[x] = lookup[p[x]];
+            } else {
+                for (uint32_t x = 0; x < width; ++x) line[x] = lookup[(x & 1) ? (p[x >> 1] & 15) : (p[x >> 1] >> 4)];
+            }
         }
-    }
+    });
     return true;
 }
 
@@ -212,20 +229,32 @@ void CToBinaryDIB::apply_level(const CTempImage &temp, BYTE *bits, uint64_t stri
     const int b = std::min(m_nBWLevel, 10) - 5;
     const int t = (b < 0 && -b > level) ? level : level + b;
     const int d = std::min(m_nAdjoinDiffLevel, 10) - 5;
+    if (x0 >= x1) return;
+    // The black bits of each output byte are gathered and cleared at once.
+    // The neighbours two pixels away always exist (the level image has a
+    // border of two), so they are compared without a test whether the
+    // pixel passed the level, which gives the same answer.
+    const bool neighbours = m_bNeighbourTest;
     for (uint32_t y = y0; y < y1; ++y) {
         const BYTE *line = temp.Line(y);
         const BYTE *above = temp.Line(int64_t(y) - 2);
         const BYTE *below = temp.Line(int64_t(y) + 2);
         BYTE *out = bits + uint64_t(y) * stride;
+        uint32_t byte = x0 >> 3;
+        unsigned black = 0;
         for (uint32_t x = x0; x < x1; ++x) {
-            const int p = line[x];
-            bool white = p >= t;
-            if (white && m_bNeighbourTest) {
-                const int q = p + d;
-                white = q >= line[int64_t(x) - 2] && q >= line[x + 2] && q >= above[x] && q >= below[x];
+            if ((x >> 3) != byte) {
+                out[byte] &= BYTE(~black);
+                black = 0;
+                byte = x >> 3;
             }
-            if (!white) out[x >> 3] &= BYTE(~(0x80u >> (x & 7)));
+            const int p = line[x];
+            const int q = p + d;
+            const bool near_ok = (q >= line[int64_t(x) - 2]) & (q >= line[x + 2]) & (q >= above[x]) & (q >= below[x]);
+            const bool white = (p >= t) & (!neighbours | near_ok);
+            black |= unsigned(!white) << (7 - (x & 7));
         }
+        out[byte] &= BYTE(~black);
     }
 }
 
@@ -249,14 +278,21 @@ bool CToBinaryDIB::block_adaptive(const CTempImage &temp, BYTE *bits, uint64_t s
         return false;
     }
     const uint32_t half = rows / 2;
+    // Block rows are independent: each block's level comes from its own
+    // histogram, and each block writes its own lines and whole bytes of them
+    // (block widths are multiples of 8), so block rows go to the worker
+    // pool, the progress reports staying on this thread in their order.
+    const uint64_t block_row_pixels = uint64_t(width) * kBlockHeight;
     auto levels_of_rows = [&](uint32_t r0, uint32_t r1) {
-        uint64_t h[16];
-        for (uint32_t r = r0; r < r1; ++r)
-            for (uint32_t c = 0; c < columns; ++c) {
-                histogram_of(temp, c * block_width, (c + 1) * block_width, r * kBlockHeight, (r + 1) * kBlockHeight,
-                             h);
-                levels[uint64_t(r) * columns + c] = BlockLevel(h);
-            }
+        for_rows(long(r1 - r0), (r1 - r0) * block_row_pixels, [&](long first, long end) {
+            uint64_t h[16];
+            for (uint32_t r = r0 + uint32_t(first); r < r0 + uint32_t(end); ++r)
+                for (uint32_t c = 0; c < columns; ++c) {
+                    histogram_of(temp, c * block_width, (c + 1) * block_width, r * kBlockHeight,
+                                 (r + 1) * kBlockHeight, h);
+                    levels[uint64_t(r) * columns + c] = BlockLevel(h);
+                }
+        });
     };
     levels_of_rows(0, half);
     report(30);
@@ -269,15 +305,17 @@ bool CToBinaryDIB::block_adaptive(const CTempImage &temp, BYTE *bits, uint64_t s
         return false;
     }
     auto apply_rows = [&](uint32_t r0, uint32_t r1) {
-        for (uint32_t r = r0; r < r1; ++r) {
-            const uint32_t y0 = r * kBlockHeight;
-            const uint32_t y1 = r + 1 == rows ? height : y0 + kBlockHeight;
-            for (uint32_t c = 0; c < columns; ++c) {
-                const uint32_t x0 = c * block_width;
-                const uint32_t x1 = c + 1 == columns ? width : x0 + block_width;
-                apply_level(temp, bits, stride, x0, x1, y0, y1, spread[uint64_t(r) * columns + c]);
+        for_rows(long(r1 - r0), (r1 - r0) * block_row_pixels, [&](long first, long end) {
+            for (uint32_t r = r0 + uint32_t(first); r < r0 + uint32_t(end); ++r) {
+                const uint32_t y0 = r * kBlockHeight;
+                const uint32_t y1 = r + 1 == rows ? height : y0 + kBlockHeight;
+                for (uint32_t c = 0; c < columns; ++c) {
+                    const uint32_t x0 = c * block_width;
+                    const uint32_t x1 = c + 1 == columns ? width : x0 + block_width;
+                    apply_level(temp, bits, stride, x0, x1, y0, y1, spread[uint64_t(r) * columns + c]);
+                }
             }
-        }
+        });
     };
     apply_rows(0, half);
     report(90);
