@@ -9,7 +9,8 @@
 // run when a reply is refused or missing, or the returned image is not the
 // size its returned block announces. The memory after the first 500 pages
 // is the warm-up level; the run fails when a later reading lies more than
-// K KiB (default 8192) above it. Prints one line a reading and a summary.
+// K KiB (default 8192) above it; a negative K reads the memory without a
+// bound. Prints one line a reading and a summary.
 //
 // Entry point: main.
 #include <chrono>
@@ -158,7 +159,7 @@ int main(int argc, char **argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%ld pages in %.1f s: %.1f pages/s; resident after warm-up %ld KiB, highest %ld KiB\n", pages, seconds,
                 pages / seconds, warm, highest);
-    if (warm > 0 && highest - warm > max_growth_kib) {
+    if (max_growth_kib >= 0 && warm > 0 && highest - warm > max_growth_kib) {
         std::fprintf(stderr, "kv-soak: kvdip grew by %ld KiB after warm-up\n", highest - warm);
         return 1;
     }
