@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HrdFileBuilder.h"
@@ -77,6 +78,21 @@ bool service_seeds() {
         message(wire, 0, static_cast<uint8_t>(k.mode | OP_IMAGE), page.data.data(), page.data.size());
         message(wire, 0, static_cast<uint8_t>(k.mode | OP_CLOSE), nullptr, 0);
         ok = save("service_dispatch", k.name, wire) && ok;
+        if (k.format != PixelFormat::Grey8) continue;
+        // Blocks whose geometry lies: more lines than the image holds, and
+        // lines shorter than their pixels need.
+        ParameterBlock tall = b, narrow = b;
+        tall.lines *= 4;
+        narrow.bytes_per_line = b.pixels_per_line / 2;
+        const std::string mode = k.mode == MODE_LOCATE ? "locate" : "deskew";
+        for (const auto &[name, lie] : {std::pair{"-too-many-lines", tall}, std::pair{"-short-lines", narrow}}) {
+            Bytes lying;
+            message(lying, 0, static_cast<uint8_t>(k.mode | OP_OPEN), model, std::strlen(model));
+            message(lying, 0, static_cast<uint8_t>(k.mode | OP_PARAMETERS), &lie, sizeof lie);
+            message(lying, 0, static_cast<uint8_t>(k.mode | OP_IMAGE), page.data.data(), page.data.size());
+            message(lying, 0, static_cast<uint8_t>(k.mode | OP_CLOSE), nullptr, 0);
+            ok = save("service_dispatch", mode + name, lying) && ok;
+        }
     }
     return ok;
 }
