@@ -15,6 +15,9 @@
 
 class ISkew;
 class IColReduction;
+// The first-generation library's deskew data type (its full definition
+// stays in that library's headers); the binding below calls through it.
+enum SKDataType : int32_t;
 
 enum DTR1Slot : int {
     DTR1_IPC_GetVersion = 0,
@@ -36,7 +39,7 @@ enum DTR1Slot : int {
 };
 
 // The deskew mode travels as the library's 32-bit SKDataType.
-typedef IPCError (*PFN_DTR1_SKInit)(int32_t mode, uint8_t bits, LOCATION_DATA *loc, ISkew **out);
+typedef IPCError (*PFN_DTR1_SKInit)(SKDataType mode, uint8_t bits, LOCATION_DATA *loc, ISkew **out);
 typedef IPCError (*PFN_DTR1_SKClose)(ISkew *handle);
 typedef IPCError (*PFN_DTR1_CRInit)(long colours, long darkLimit, long lightLimit, double minSharePercent,
                                     double radius, IColReduction **out);

@@ -30,8 +30,8 @@ uint16_t CSkew1::Init(uint16_t *cc, unsigned long, unsigned long mode, TWKQ_LOCA
         if (cc) *cc = DTR_CC_FAILURE;
         return 1;
     }
-    const IPCError e = skInit(static_cast<int32_t>(mode), static_cast<uint8_t>(loc->wBitsPerPixel & 0xFF),
-                              &m_Location, out);
+    const IPCError e = skInit(static_cast<SKDataType>(static_cast<int32_t>(mode)),
+                              static_cast<uint8_t>(loc->wBitsPerPixel & 0xFF), &m_Location, out);
     uint16_t ret = 0;
     ExchangeReturnCode(e, &ret, cc, nullptr);
     return ret;

@@ -2,17 +2,28 @@
 // library's deskew object, reached through the bound entry points, turns a
 // document drawn at an angle into the document drawn upright; once with a
 // location from the drawing's geometry, once with the location that
-// DTR_GetDocumentLocation finds.
+// DTR_GetDocumentLocation finds. The bound entry points' pointer types
+// are checked against their definitions.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
+#include "DTR1Access.h"
 #include "ImagingInterfaces.h"
 #include "LibsTestSupport.h"
 #include "PageKit.h"
+
+// libkvdtr2 calls these through its own pointer types; a type that differs
+// from the definition (a plain int for the data-type enum) makes every call
+// undefined, which clang's function check stops at though both pass alike.
+static_assert(std::is_same_v<PFN_DTR1_SKInit, decltype(&IPC_SKInit)>);
+static_assert(std::is_same_v<PFN_DTR1_SKClose, decltype(&IPC_SKClose)>);
+static_assert(std::is_same_v<PFN_DTR1_CRInit, decltype(&IPC_CRInit)>);
+static_assert(std::is_same_v<PFN_DTR1_CRClose, decltype(&IPC_CRClose)>);
 
 namespace {
 
