@@ -17,20 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AnalysisNumbers.h"
 #include "CFAR.h"
-
-namespace {
-
-// Truncation towards zero that saturates instead of leaving the range of a
-// long (and gives 0 for a value that is no number).
-long Truncate(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 9.0e18) return INT64_MAX;
-    if (v <= -9.0e18) return INT64_MIN;
-    return static_cast<long>(v);
-}
-
-}  // namespace
 
 void CFAR::SetFilmAreaInfo(WIN_INFO *array, long n, long width, long height, double angle, long offsetX,
                            long offsetY, long frames, long strip) {
@@ -88,11 +76,11 @@ void CFAR::CheckInvalPosition(long *y0, long *y1, long x0, long x1, long offsetY
     const long topColumn = angle < 0.0 ? x1 : x0;
     const long bottomColumn = angle < 0.0 ? x0 : x1;
     const double ty = GetRotationY(static_cast<double>(topColumn), static_cast<double>(*y0), -angle);
-    if (Truncate(ty + 0.5) + offsetY < 0)
-        *y0 = Truncate(-(static_cast<double>(topColumn) * std::sin(-angle) + static_cast<double>(offsetY)) / c);
+    if (TruncL(ty + 0.5) + offsetY < 0)
+        *y0 = TruncL(-(static_cast<double>(topColumn) * std::sin(-angle) + static_cast<double>(offsetY)) / c);
     const double by = GetRotationY(static_cast<double>(bottomColumn), static_cast<double>(*y1), -angle);
-    if (Truncate(by + 0.5) + offsetY >= height)
-        *y1 = Truncate((static_cast<double>(height - 1) + static_cast<double>(bottomColumn) * s -
+    if (TruncL(by + 0.5) + offsetY >= height)
+        *y1 = TruncL((static_cast<double>(height - 1) + static_cast<double>(bottomColumn) * s -
                         static_cast<double>(offsetY)) /
                        c);
 }
@@ -281,8 +269,8 @@ LOCATION_DATA CFAR::ConvertGloabalLocData(LOCATION_DATA strip, long offsetX, lon
         const double u = GetRotationX(static_cast<double>(x), static_cast<double>(y), -angle) + static_cast<double>(offsetX);
         const double v = GetRotationY(static_cast<double>(x), static_cast<double>(y), -angle) + static_cast<double>(offsetY);
         const double a = swapped ? v : u, b = swapped ? u : v;
-        return Point{Truncate(GetRotationX(a, b, strip.dAngle) + 0.5) + strip.lLeft + strip.lOffsetX,
-                     Truncate(GetRotationY(a, b, strip.dAngle) + 0.5) + strip.lTop + strip.lOffsetY};
+        return Point{TruncL(GetRotationX(a, b, strip.dAngle) + 0.5) + strip.lLeft + strip.lOffsetX,
+                     TruncL(GetRotationY(a, b, strip.dAngle) + 0.5) + strip.lTop + strip.lOffsetY};
     };
     const Point A = map(left, top), B = map(right, top), C = map(left, bottom), D = map(right, bottom);
     if (difference > 0.0) {

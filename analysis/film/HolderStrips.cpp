@@ -18,13 +18,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "AnalysisNumbers.h"
 #include "CFAR.h"
 #include "SlitLists.h"
 #include "windows.h"
 
 namespace {
 
-long Truncate(double v) { return static_cast<long>(v); }
 
 // Rounding of the sampling map: adding 0.5 and truncating; a value beyond
 // any preview answers false instead of an out-of-range conversion.
@@ -55,10 +55,10 @@ struct HolderFrame {
         }
         const double s = std::sin(std::fabs(theta)), c = std::cos(std::fabs(theta));
         const double dw = static_cast<double>(w), dh = static_cast<double>(h);
-        H = Truncate(dh * c + dw * s + 0.5);
-        W = Truncate(dw * c + dh * s + 0.5);
-        rowShift = theta > 0 ? -Truncate(dw * s + 0.5) : 0;
-        columnShift = theta < 0 ? -Truncate(dh * s + 0.5) : 0;
+        H = TruncL(dh * c + dw * s + 0.5);
+        W = TruncL(dw * c + dh * s + 0.5);
+        rowShift = theta > 0 ? -TruncL(dw * s + 0.5) : 0;
+        columnShift = theta < 0 ? -TruncL(dh * s + 0.5) : 0;
     }
 
     // Preview pixel of frame point (x, y); false outside every pixel.
@@ -138,9 +138,9 @@ FAR_RESULT CFAR::FindSkewAngleFH(double *angle) {
         l = static_cast<long *>(GlobalAlloc(GHND, static_cast<SIZE_T>(L) * sizeof(long)));
         if (!l) return finish(FAR_NO_MEMORY);
     }
-    const long q = Truncate(0.8 * static_cast<double>(M) / 5.0);
+    const long q = TruncL(0.8 * static_cast<double>(M) / 5.0);
     if (q < 1) return finish(FAR_SUCCESS);
-    const long first = Truncate(0.1 * static_cast<double>(M));
+    const long first = TruncL(0.1 * static_cast<double>(M));
     for (long u = 0; u < 5; ++u) {
         for (long l = 0; l < L; ++l) {
             long count = 0;
@@ -152,7 +152,7 @@ FAR_RESULT CFAR::FindSkewAngleFH(double *angle) {
             lists[u][l] = count;
         }
     }
-    const long m = Truncate(static_cast<double>(L) * 0.1763269807084768);
+    const long m = TruncL(static_cast<double>(L) * 0.1763269807084768);
     long shifts = 0;
     for (long u = 1; u < 5; ++u) {
         long bestShift = -m;

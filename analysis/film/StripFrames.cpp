@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "AnalysisNumbers.h"
 #include "CFAR.h"
 #include "SlitLists.h"
 #include "windows.h"
@@ -33,7 +34,6 @@ void FreeWork(void *p) {
     if (p) GlobalFree(p);
 }
 
-long Truncate(double v) { return static_cast<long>(v); }
 
 // The frame-length regularisation of the small transparency-unit area:
 // short runs close together become one frame, a single short frame is
@@ -212,9 +212,9 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
         // The deskewed frame: the strip image turned by theta.
         const double s = std::sin(std::fabs(theta)), c = std::cos(std::fabs(theta));
         const double w = static_cast<double>(W), h = static_cast<double>(H);
-        const long Wt = Truncate(w * c + h * s + 0.5), Ht = Truncate(h * c + w * s + 0.5);
-        const long offsetY = theta < 0 ? -Truncate(w * s + 0.5) : 0;
-        const long offsetX = theta > 0 ? -Truncate(h * s + 0.5) : 0;
+        const long Wt = TruncL(w * c + h * s + 0.5), Ht = TruncL(h * c + w * s + 0.5);
+        const long offsetY = theta < 0 ? -TruncL(w * s + 0.5) : 0;
+        const long offsetX = theta > 0 ? -TruncL(h * s + 0.5) : 0;
         long turnedArea = 0;
         if (Wt < 1 || Ht < 1) continue;
         if (__builtin_mul_overflow(Wt, Ht, &turnedArea)) return finish(FAR_NO_MEMORY);
@@ -226,8 +226,8 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
         } else {
             for (long y = 0; y < Ht; ++y)
                 for (long x = 0; x < Wt; ++x) {
-                    const long sx = Truncate(GetRotationX(x, y, -theta) + 0.5) + offsetX;
-                    const long sy = Truncate(GetRotationY(x, y, -theta) + 0.5) + offsetY;
+                    const long sx = TruncL(GetRotationX(x, y, -theta) + 0.5) + offsetX;
+                    const long sy = TruncL(GetRotationY(x, y, -theta) + 0.5) + offsetY;
                     if (sx < 0 || sx >= W || sy < 0 || sy >= H) continue;
                     const unsigned char m = work.marks[sy * W + sx];
                     if (m == 1 || m == 2) work.turned[y * Wt + x] = m;
@@ -241,7 +241,7 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
         work.C2 = static_cast<long *>(std::calloc(static_cast<size_t>(Wt), sizeof(long)));
         if (!work.C || !work.C2) return finish(FAR_NO_MEMORY);
         const double ht = static_cast<double>(Ht);
-        for (long y = Truncate(0.1 * ht); static_cast<double>(y) < 0.9 * ht && y < Ht; ++y) {
+        for (long y = TruncL(0.1 * ht); static_cast<double>(y) < 0.9 * ht && y < Ht; ++y) {
             const unsigned char *row = work.turned + y * Wt;
             for (long x = 0; x < Wt; ++x) {
                 if (row[x]) ++work.C[x];
@@ -345,7 +345,7 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
                         if (row[x]) ++P[y];
                 }
                 const double len = static_cast<double>(E - S + 1);
-                const long m = Truncate(0.5 * ht);
+                const long m = TruncL(0.5 * ht);
                 long found = -1;
                 for (long y = m; y >= 0 && found < 0; --y)
                     if (static_cast<double>(P[y]) > 0.98 * len) found = y;
@@ -368,11 +368,11 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
                     for (long row = Ht - 1; row >= Ht - 20 && row >= 0; --row)
                         if (static_cast<double>(P[row]) > 0.7 * len && P[row] > best) best = P[row], y1 = row - 1;
                 }
-                if (areaClass != 2 && y1 - y0 <= Truncate(10.0 * static_cast<double>(dpi) / 25.4)) {
+                if (areaClass != 2 && y1 - y0 <= TruncL(10.0 * static_cast<double>(dpi) / 25.4)) {
                     // A frame no higher than 10 mm: take the rows between the
                     // film-base runs at the top and at the bottom instead.
-                    const long t = Truncate(0.98 * len);
-                    const long q = Truncate(m_dFrameSepSizes[3] * static_cast<double>(dpi) / 25.4);
+                    const long t = TruncL(0.98 * len);
+                    const long q = TruncL(m_dFrameSepSizes[3] * static_cast<double>(dpi) / 25.4);
                     long a = 0, b = Ht - 1;
                     for (long y = 0, run = 0; y < Ht; ++y) {
                         run = P[y] < t ? run + 1 : 0;
@@ -392,10 +392,10 @@ FAR_RESULT CFAR::AnalysPhotoPosition() {
                 }
                 if (static_cast<double>(y1 - y0) < px23) {
                     if (static_cast<double>(y0) <= px15) {
-                        const long to = Truncate(static_cast<double>(y0) + px23);
+                        const long to = TruncL(static_cast<double>(y0) + px23);
                         y1 = to >= Ht ? Ht - 1 : to;
                     } else if (static_cast<double>(y1) >= ht - px15) {
-                        const long from = Truncate(static_cast<double>(y1) - px23);
+                        const long from = TruncL(static_cast<double>(y1) - px23);
                         y0 = from < 0 ? 0 : from;
                     }
                 }

@@ -41,9 +41,9 @@ ParameterBlock block_of(uint32_t width, uint32_t height, uint32_t stride, PixelF
     return b;
 }
 
-Sent drawn(const std::string &name, const PageSpec &spec) {
-    Page page = draw_page(spec);
-    return {name, block_of(page.width, page.height, page.stride, spec.format, spec.dpi), std::move(page.data)};
+Sent drawn(const std::string &name, const PageSpec &drawing) {
+    Page page = draw_page(drawing);
+    return {name, block_of(page.width, page.height, page.stride, drawing.format, drawing.dpi), std::move(page.data)};
 }
 
 // A sheet on the scanner's grey backing, as the location expects it.

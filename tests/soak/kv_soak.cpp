@@ -47,18 +47,18 @@ std::vector<SoakPage> make_pages() {
         for (PixelFormat f : formats)
             for (int m = 0; m < 2 && pages.size() < 12; ++m, ++n) {
                 if ((n % 3) == 2) continue;  // an uneven mix of modes over the formats
-                PageSpec spec;
-                spec.dpi = s.dpi;
-                spec.page_width_mm = s.width_mm + 20;
-                spec.page_height_mm = s.height_mm + 20;
-                spec.doc_width_mm = s.width_mm;
-                spec.doc_height_mm = s.height_mm;
-                spec.centre_x_mm = spec.page_width_mm / 2;
-                spec.centre_y_mm = spec.page_height_mm / 2;
-                spec.angle_deg = (n % 2 ? 3.0 : -5.0);
-                spec.backing = kScannerBacking;
-                spec.format = f;
-                Page page = draw_page(spec);
+                PageSpec drawing;
+                drawing.dpi = s.dpi;
+                drawing.page_width_mm = s.width_mm + 20;
+                drawing.page_height_mm = s.height_mm + 20;
+                drawing.doc_width_mm = s.width_mm;
+                drawing.doc_height_mm = s.height_mm;
+                drawing.centre_x_mm = drawing.page_width_mm / 2;
+                drawing.centre_y_mm = drawing.page_height_mm / 2;
+                drawing.angle_deg = (n % 2 ? 3.0 : -5.0);
+                drawing.backing = kScannerBacking;
+                drawing.format = f;
+                Page page = draw_page(drawing);
                 SoakPage p;
                 p.mode = m == 0 ? MODE_LOCATE : MODE_DESKEW;
                 p.block.colour = f == PixelFormat::RGB24 ? 1 : 0;
