@@ -7,12 +7,14 @@
 
 #include "LocateAndDeskew.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "DetectionWrappers.h"
+#include "RowPool.h"
 
 TWKQ_LOCATIONDATA g_KeptLocation = {};
 
@@ -64,7 +66,85 @@ void pack_bits(const uint8_t *src, uint8_t *dst, uint32_t width, uint32_t bytes)
         if (src[x] < 128) dst[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
+// Runs body(first, end) over disjoint ranges covering [0, rows) on the
+// worker pool, for line-by-line work whose lines are independent.
+template <class Body>
+void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
+    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
+}
+
+// Moves rows [first, end) of a page from in_bpl to stride bytes apart
+// (stride > in_bpl), the last row first, zeroing each row's new padding.
+// Rows only move down, so within the range no row is overwritten before it
+// has moved; `saved`, when given, holds the first rows' bytes as they were.
+void widen_range(uint8_t *page, uint64_t first, uint64_t end, uint64_t in_bpl, uint64_t stride,
+                 const uint8_t *saved, uint64_t saved_rows) {
+    for (uint64_t y = end; y-- > first;) {
+        const uint8_t *from = y - first < saved_rows ? saved + (y - first) * in_bpl : page + y * in_bpl;
+        std::memmove(page + y * stride, from, in_bpl);
+        std::memset(page + y * stride + in_bpl, 0, stride - in_bpl);
+    }
+}
+
+// The page's rows in fixed pieces, each widened on its own on the worker
+// pool. A piece's new place overlaps nothing of the pieces above it, and of
+// the piece below only the first rows, whose bytes are saved before any row
+// moves; every other row of a piece is still where it was when it moves.
+struct WidenJob {
+    uint8_t *page;
+    uint64_t height, in_bpl, stride, piece_rows, saved_rows;
+    uint8_t *saved;  // saved_rows rows for every piece but the first
+};
+
+void widen_pieces(void *context, long first, long end) {
+    const WidenJob &job = *static_cast<const WidenJob *>(context);
+    for (long k = first; k < end; ++k) {
+        const uint64_t top = uint64_t(k) * job.piece_rows;
+        const uint64_t bottom = std::min(job.height, top + job.piece_rows);
+        if (k == 0) {
+            widen_range(job.page, top, bottom, job.in_bpl, job.stride, nullptr, 0);
+        } else {
+            const uint8_t *saved = job.saved + uint64_t(k - 1) * job.saved_rows * job.in_bpl;
+            widen_range(job.page, top, bottom, job.in_bpl, job.stride, saved, job.saved_rows);
+        }
+    }
+}
+
+void save_piece_heads(void *context, long first, long end) {
+    const WidenJob &job = *static_cast<const WidenJob *>(context);
+    for (long k = std::max(first, 1L); k < end; ++k) {
+        const uint64_t top = uint64_t(k) * job.piece_rows;
+        const uint64_t rows = std::min(job.saved_rows, job.height - top);
+        std::memcpy(job.saved + uint64_t(k - 1) * job.saved_rows * job.in_bpl, job.page + top * job.in_bpl,
+                    rows * job.in_bpl);
+    }
+}
+
 }  // namespace
+
+void widen_rows(uint8_t *page, uint64_t height, uint64_t in_bpl, uint64_t stride) {
+    constexpr uint64_t kPieces = 32;
+    const uint64_t piece_rows = (height + kPieces - 1) / kPieces;
+    // Rows of a piece starting at row `top` that the pieces above reach:
+    // those starting before top * stride. Largest for the last piece.
+    const uint64_t last_top = (kPieces - 1) * piece_rows;
+    const uint64_t saved_rows = (last_top * (stride - in_bpl) + in_bpl - 1) / in_bpl;
+    uint8_t *saved = nullptr;
+    if (height >= 2 * kPieces && saved_rows < piece_rows)
+        saved = static_cast<uint8_t *>(std::malloc((kPieces - 1) * saved_rows * in_bpl + 1));
+    if (!saved) {
+        widen_range(page, 0, height, in_bpl, stride, nullptr, 0);
+        return;
+    }
+    const long pieces = long((height + piece_rows - 1) / piece_rows);
+    WidenJob job{page, height, in_bpl, stride, piece_rows, saved_rows, saved};
+    const long bytes = long(std::min<uint64_t>(height * stride, uint64_t(1) << 62));
+    RunRows(pieces, bytes, save_piece_heads, &job);
+    RunRows(pieces, bytes, widen_pieces, &job);
+    std::free(saved);
+}
 
 uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output,
                       bool output_zeroed) {
@@ -208,10 +288,7 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
             page = static_cast<uint8_t *>(grown);
             *body = grown;
             *body_size = stride * height;
-            for (uint64_t y = height; y-- > 0;) {
-                std::memmove(page + y * stride, page + y * in_bpl, in_bpl);
-                std::memset(page + y * stride + in_bpl, 0, stride - in_bpl);
-            }
+            widen_rows(page, height, in_bpl, stride);
             working = page;
             widened_in_place = true;
         }
@@ -262,6 +339,15 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     *bytes_per_line = uint32_t(out_bpl);
 
     const uint64_t needed_bytes = uint64_t(out_lines) * out_bpl;
+    if (bits_per_sample != 1 && out_stride == out_bpl) {
+        // The deskew's output is the reply as it stands: it becomes the
+        // body instead of being copied into the old one.
+        std::free(*body);
+        *body = output;
+        *body_size = needed_bytes;
+        FreeLibrary(g_hInst);
+        return;
+    }
     if (*body_size < needed_bytes || !*body) {
         std::free(*body);
         *body = std::malloc(needed_bytes);
@@ -273,16 +359,14 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
         }
     }
     auto *dst = static_cast<uint8_t *>(*body);
-    if (bits_per_sample != 1 && out_stride == out_bpl) {
-        std::memcpy(dst, output, needed_bytes);
-    } else {
-        for (uint64_t y = 0; y < out_lines; ++y) {
+    for_lines(out_lines, out_stride, [&](long first, long end) {
+        for (uint64_t y = uint64_t(first); y < uint64_t(end); ++y) {
             if (bits_per_sample == 1)
                 pack_bits(output + y * out_stride, dst + y * out_bpl, out_width, uint32_t(out_bpl));
             else
                 std::memcpy(dst + y * out_bpl, output + y * out_stride, out_bpl);
         }
-    }
+    });
     std::free(output);
     FreeLibrary(g_hInst);
 }

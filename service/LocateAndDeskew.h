@@ -40,5 +40,9 @@ uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, ui
 // calloc), so that it need not be zeroed once more before the deskew.
 uint16_t correct_skew(SkewJob &job, const TW_IMAGEINFO &info, uint8_t *source, uint8_t *output,
                       bool output_zeroed = false);
+// Moves the rows of a page that holds height * stride bytes from in_bpl to
+// stride bytes apart (in_bpl < stride), zeroing each row's new padding; the
+// bytes are those of moving one row after the other, the last row first.
+void widen_rows(uint8_t *page, uint64_t height, uint64_t in_bpl, uint64_t stride);
 
 #endif
