@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "A4Page.h"
 #include "Framing.h"
 #include "PlainCopy.h"
 
@@ -46,10 +47,10 @@ bool connected_pair(int &sender, int &receiver) {
 }
 
 void BM_LoopbackTransfer(benchmark::State &state) {
-    // The page of BM_ServiceRoundTrip: 216 x 300 mm at 300 dpi.
-    const uint64_t width = 2551, height = 3543;
-    const uint64_t bytes = width * height * (state.range(0) ? 3 : 1);
-    std::vector<uint8_t> page(bytes, 0x5A), landing(bytes);
+    // The page of BM_ServiceRoundTrip and the in-process benchmarks.
+    const std::vector<uint8_t> page = a4_page(state.range(0) != 0).data;
+    const uint64_t bytes = page.size();
+    std::vector<uint8_t> landing(bytes);
     int sender = -1, receiver = -1;
     if (!connected_pair(sender, receiver)) {
         state.SkipWithError("no loopback connection");

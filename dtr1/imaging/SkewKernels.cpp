@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Out-of-image fills.
@@ -105,6 +109,17 @@ inline uint8_t To8(double v) {
     return static_cast<uint8_t>(v);
 }
 
+// The lower of a pixel's two source rows is new to this output row; the
+// row below it is the next output row's. Only a short run of every source
+// row lies under an output row, too short for the processor to see a
+// stream, so for three bytes a pixel each run was a miss of its own (for
+// one byte a pixel the runs are caught without help): the next row's bytes
+// are asked for while this row is computed. A hint only, never a load, so
+// it may point past the image.
+inline void PrefetchNextRow(const uint8_t *p, long r) {
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(2 * r)));
+}
+
 }  // namespace
 
 namespace {
@@ -163,6 +178,7 @@ template <int N>
 inline void BilinearCoreByPixel(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
     for (long i = 0; i < n; ++i, q += N, x += dx, y += dy) {
         const uint8_t *p = src + (y >> 10) * r + (x >> 10) * N;
+        PrefetchNextRow(p, r);
         const unsigned fx = static_cast<unsigned>((x & 1023) >> 2), gx = 256 - fx;
         const unsigned fy = static_cast<unsigned>((y & 1023) >> 2), gy = 256 - fy;
         unsigned v[N];
@@ -177,10 +193,68 @@ inline void BilinearCoreByPixel(const uint8_t *src, long r, long x, long y, long
     }
 }
 
+#if defined(__SSE2__)
+inline uint32_t Load32(const uint8_t *p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Three bytes a pixel, the three channels of a pixel and of its right
+// neighbour side by side in 16-bit lanes: [left c0 c1 c2 0 | right c0 c1 c2 0].
+// The right pixel is read from the byte before it, so that no load reaches
+// past the last byte of the right pixel itself.
+inline __m128i PixelPair(const uint8_t *p) {
+    const uint64_t left = Load32(p) & 0xFFFFFFu, right = Load32(p + 2) >> 8;
+    return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(left | right << 32)), _mm_setzero_si128());
+}
+
+// [g g g g f f f f] in 16-bit lanes.
+inline __m128i Weights(short g, short f) {
+    const __m128i v = _mm_cvtsi32_si128(static_cast<uint16_t>(g) | static_cast<int>(static_cast<uint16_t>(f)) << 16);
+    const __m128i pairs = _mm_unpacklo_epi16(v, v);
+    return _mm_unpacklo_epi32(pairs, pairs);
+}
+
+// The bilinear core for 24-bit pixels with the per-pixel formula in vector
+// lanes. Every product and sum is that of the scalar formula and below
+// 65536, and the shifts are per lane, so the bytes are the same.
+inline void BilinearCore24(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    for (long i = 0; i < n; ++i, q += 3, x += dx, y += dy) {
+        const uint8_t *p = src + (y >> 10) * r + (x >> 10) * 3;
+        PrefetchNextRow(p, r);
+        const short fx = static_cast<short>((x & 1023) >> 2), fy = static_cast<short>((y & 1023) >> 2);
+        const short gx = static_cast<short>(256 - fx), gy = static_cast<short>(256 - fy);
+        const __m128i wx = Weights(gx, fx), wy = Weights(gy, fy);
+        const __m128i top = _mm_mullo_epi16(PixelPair(p), wx);
+        const __m128i bottom = _mm_mullo_epi16(PixelPair(p + r), wx);
+        // [top left * gx | bottom left * gx] + [top right * fx | bottom right * fx]
+        const __m128i rows = _mm_srli_epi16(
+            _mm_add_epi16(_mm_unpacklo_epi64(top, bottom), _mm_unpackhi_epi64(top, bottom)), 8);
+        const __m128i weighted = _mm_mullo_epi16(rows, wy);
+        const __m128i v = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+        // The fourth byte is the next pixel's first and is written again
+        // with it; the last pixel writes its own three only.
+        if (i + 1 < n) {
+            std::memcpy(q, &bytes, 4);
+        } else {
+            q[0] = static_cast<uint8_t>(bytes);
+            q[1] = static_cast<uint8_t>(bytes >> 8);
+            q[2] = static_cast<uint8_t>(bytes >> 16);
+        }
+    }
+}
+#endif
+
 template <int N>
 inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
     if constexpr (N == 1)
         BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
+#if defined(__SSE2__)
+    else if constexpr (N == 3)
+        BilinearCore24(src, r, x, y, dx, dy, q, n);
+#endif
     else
         BilinearCoreByPixel<N>(src, r, x, y, dx, dy, q, n);
 }
