@@ -299,17 +299,19 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
             FreeLibrary(g_hInst);
             return;
         }
-        for (uint64_t y = 0; y < height; ++y) {
-            const uint8_t *src = page + y * in_bpl;
-            uint8_t *dst = converted + y * stride;
-            if (bits_per_sample == 1) {
-                expand_bits(src, dst, uint32_t(width));
-                std::memset(dst + width, 255, stride - width);
-            } else {
-                std::memcpy(dst, src, in_bpl);
-                std::memset(dst + in_bpl, 0, stride - in_bpl);
+        for_lines(height, stride, [&](long first, long end) {
+            for (uint64_t y = uint64_t(first); y < uint64_t(end); ++y) {
+                const uint8_t *src = page + y * in_bpl;
+                uint8_t *dst = converted + y * stride;
+                if (bits_per_sample == 1) {
+                    expand_bits(src, dst, uint32_t(width));
+                    std::memset(dst + width, 255, stride - width);
+                } else {
+                    std::memcpy(dst, src, in_bpl);
+                    std::memset(dst + in_bpl, 0, stride - in_bpl);
+                }
             }
-        }
+        });
         working = converted;
         std::free(*body);
         *body = nullptr;
