@@ -445,31 +445,46 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     // object pixel, which allows at most one per 2 x 2 block.
     const __int128 slots = static_cast<__int128>(w / 2 + w % 2) * (h / 2 + h % 2) + 2;
     if (slots > (1L << 40)) return IPC_BAD_PARAMETER;
-    long *parent = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
-    long *final = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
+    // Both tables are written before they are read (parent when a label is
+    // made, final in label order), so they need no zero fill.
+    const size_t tableBytes = static_cast<size_t>(slots) * sizeof(long);
+    long *parent = static_cast<long *>(std::malloc(tableBytes));
+    long *final = static_cast<long *>(std::malloc(tableBytes));
     if (!parent || !final) {
-        if (parent) GlobalFree(parent);
-        if (final) GlobalFree(final);
+        std::free(parent);
+        std::free(final);
         return IPC_NO_MEMORY;
     }
     const long nSlots = static_cast<long>(slots);
     long next = 2;
+    // A pixel may carry any label of its set during the first pass: the
+    // second maps every label through its set's root. The earlier
+    // neighbours of a pixel that are themselves 8-adjacent were joined when
+    // the later of them was labelled, so the pixel above stands for all
+    // three of its row, and the left and upper-left ones for each other:
+    // only the upper-right pixel, with the left or the upper-left one, can
+    // bring two sets together.
     for (long y = 0; y < h; ++y) {
         long *row = image + y * w;
         const long *up = y > 0 ? row - w : nullptr;
         for (long x = 0; x < w; ++x) {
             if (row[x] == 0) continue;
-            const long nb[4] = {x > 0 ? row[x - 1] : 0, up ? up[x] : 0, (up && x > 0) ? up[x - 1] : 0,
-                                (up && x + 1 < w) ? up[x + 1] : 0};
-            long label = 0;
-            for (long n : nb) {
-                if (n == 0) continue;
-                label = label ? Join(parent, label, n) : FindRoot(parent, n);
+            long label;
+            const long above = up ? up[x] : 0;
+            if (above) {
+                label = above;
+            } else {
+                const long left = x > 0 ? row[x - 1] : 0;
+                const long upLeft = (up && x > 0) ? up[x - 1] : 0;
+                const long upRight = (up && x + 1 < w) ? up[x + 1] : 0;
+                const long side = left ? left : upLeft;
+                if (upRight) label = side ? Join(parent, side, upRight) : upRight;
+                else label = side;
             }
             if (!label) {
                 if (next >= nSlots) {  // cannot happen by the bound above
-                    GlobalFree(parent);
-                    GlobalFree(final);
+                    std::free(parent);
+                    std::free(final);
                     return IPC_BAD_PARAMETER;
                 }
                 label = next;
@@ -490,27 +505,38 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     m_lAreaNum = 0;
     AREA_RECT *rects = static_cast<AREA_RECT *>(AllocWork(areas, sizeof(AREA_RECT)));
     if (!rects) {
-        GlobalFree(parent);
-        GlobalFree(final);
+        std::free(parent);
+        std::free(final);
         return IPC_NO_MEMORY;
     }
     for (long k = 0; k < areas; ++k) rects[k] = AREA_RECT{h, -1, w, -1, 0, 0, 0};
+    // The areas' extents are taken a run of one area at a time.
     for (long y = 0; y < h; ++y) {
         long *row = image + y * w;
-        for (long x = 0; x < w; ++x) {
-            if (row[x] == 0) continue;
+        long x = 0;
+        while (x < w) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
             const long l = final[row[x]];
-            row[x] = l;
+            const long start = x;
+            row[x++] = l;
+            while (x < w && row[x] != 0) {
+                const long m = final[row[x]];
+                if (m != l) break;
+                row[x++] = l;
+            }
             AREA_RECT &a = rects[l - 2];
             a.lTop = std::min(a.lTop, y);
             a.lBottom = std::max(a.lBottom, y);
-            a.lLeft = std::min(a.lLeft, x);
-            a.lRight = std::max(a.lRight, x);
-            ++a.lCount;
+            a.lLeft = std::min(a.lLeft, start);
+            a.lRight = std::max(a.lRight, x - 1);
+            a.lCount += x - start;
         }
     }
-    GlobalFree(parent);
-    GlobalFree(final);
+    std::free(parent);
+    std::free(final);
     m_pAreaRect = rects;
     m_lAreaNum = areas;
     return IPC_SUCCESS;
