@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "AnalysisNumbers.h"
 #include "PDocWork.h"
@@ -37,6 +38,61 @@ inline void VisitRotatedObjectPixels(const long *twoValue, long width, long heig
             if (!row[x]) continue;
             const double dc = double(x - rc.lLeft);
             visit(dc * c - dr * s, dc * s + dr * c);
+        }
+    }
+}
+
+// The first and last object column of every row of rc (clamped to the
+// image); a row without one has first > last. A rotation by an angle whose
+// cosine is positive moves the pixels of one row to rotated coordinates
+// that are monotonic along the row, in floating point as well, since each
+// is one rounded product plus a value fixed for the row; so a row's extreme
+// rotated coordinates are those of its two end pixels, and the extent of
+// the rotated pixels needs only these.
+struct RowSpans {
+    long top = 0, bottom = -1, left = 0, right = -1;
+    std::vector<long> first, last;
+};
+
+void FindRowSpans(const long *twoValue, long width, long height, const MYRECT &rc, RowSpans &spans) {
+    spans.top = std::max(0L, rc.lTop);
+    spans.bottom = std::min(height - 1, rc.lBottom);
+    spans.left = std::max(0L, rc.lLeft);
+    spans.right = std::min(width - 1, rc.lRight);
+    const long rows = spans.bottom >= spans.top ? spans.bottom - spans.top + 1 : 0;
+    spans.first.assign(static_cast<size_t>(rows), 0);
+    spans.last.assign(static_cast<size_t>(rows), -1);
+    if (spans.right < spans.left) return;
+    for (long i = 0; i < rows; ++i) {
+        const long *row = twoValue + (spans.top + i) * width;
+        long f = spans.left;
+        while (f <= spans.right && !row[f]) ++f;
+        if (f > spans.right) continue;
+        long l = spans.right;
+        while (!row[l]) --l;
+        spans.first[i] = f;
+        spans.last[i] = l;
+    }
+}
+
+// Whether the end-pixel shortcut above holds for an angle.
+bool RowEndsBoundRotation(double c, double s) { return c > 0 && std::isfinite(c) && std::isfinite(s); }
+
+// The extent of the rotated object pixels of rc, from the rows' end pixels;
+// each bound keeps its start value when no pixel is below (above) it.
+void RotatedExtent(const RowSpans &spans, const MYRECT &rc, double c, double s, double &minX, double &maxX,
+                   double &minY, double &maxY) {
+    const long rows = static_cast<long>(spans.first.size());
+    for (long i = 0; i < rows; ++i) {
+        if (spans.first[i] > spans.last[i]) continue;
+        const double dr = double(spans.top + i - rc.lTop);
+        for (const long x : {spans.first[i], spans.last[i]}) {
+            const double dc = double(x - rc.lLeft);
+            const double X = dc * c - dr * s, Y = dc * s + dr * c;
+            minX = std::min(minX, X);
+            maxX = std::max(maxX, X);
+            minY = std::min(minY, Y);
+            maxY = std::max(maxY, Y);
         }
     }
 }
@@ -134,13 +190,15 @@ void CDetectDoc::GetRctPosition(MYRECT &rect) {
     rect = MYRECT{m_lHeight, -1, m_lWidth, -1};
     for (long y = 0; y < m_lHeight; ++y) {
         const long *row = m_pTwoValue + y * m_lWidth;
-        for (long x = 0; x < m_lWidth; ++x) {
-            if (!row[x]) continue;
-            rect.lTop = std::min(rect.lTop, y);
-            rect.lBottom = y;
-            rect.lLeft = std::min(rect.lLeft, x);
-            rect.lRight = std::max(rect.lRight, x);
-        }
+        long first = 0;
+        while (first < m_lWidth && !row[first]) ++first;
+        if (first == m_lWidth) continue;
+        long last = m_lWidth - 1;
+        while (!row[last]) --last;
+        rect.lTop = std::min(rect.lTop, y);
+        rect.lBottom = y;
+        rect.lLeft = std::min(rect.lLeft, first);
+        rect.lRight = std::max(rect.lRight, last);
     }
     m_lNoDocument = rect.lBottom < 0 ? 1 : 0;
 }
@@ -300,9 +358,26 @@ void CDetectDoc::GetCandidateAngle(const long *hist, double *candidates) const {
 void CDetectDoc::SelectSkewAngle(const MYRECT &rect, double *candidates, double &angle) const {
     double best = 2147483648.0;
     angle = 0;
+    // Every candidate is measured on the same rows: their ends are found once.
+    RowSpans spans;
+    FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rect, spans);
+    auto fitting = [&](double a) {
+        if (a == 0) return double(rect.lBottom + 1 - rect.lTop) * double(rect.lRight + 1 - rect.lLeft);
+        const double c = std::cos(a), s = std::sin(a);
+        if (!RowEndsBoundRotation(c, s)) return FittingAreaSize(rect, a);
+        double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
+        RotatedExtent(spans, rect, c, s, minX, maxX, minY, maxY);
+        return (maxX - minX) * (maxY - minY);
+    };
     for (int k = 0; k < kCandidates; ++k) {
         if (candidates[k] == kEmptyCandidate) continue;
-        const double area = RotationRctAreaSize(rect, candidates[k]);
+        // As RotationRctAreaSize: the sign whose box is smaller.
+        const double plus = fitting(candidates[k]), minus = fitting(-candidates[k]);
+        double area = plus;
+        if (minus < plus) {
+            candidates[k] = -candidates[k];
+            area = minus;
+        }
         if (area < best) {
             best = area;
             angle = candidates[k];
@@ -322,6 +397,13 @@ double CDetectDoc::RotationRctAreaSize(const MYRECT &rect, double &candidate) co
 double CDetectDoc::FittingAreaSize(const MYRECT &rc, double a) const {
     if (a == 0) return double(rc.lBottom + 1 - rc.lTop) * double(rc.lRight + 1 - rc.lLeft);
     double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
+    const double c = std::cos(a), s = std::sin(a);
+    if (RowEndsBoundRotation(c, s)) {
+        RowSpans spans;
+        FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans);
+        RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
+        return (maxX - minX) * (maxY - minY);
+    }
     VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
         minX = std::min(minX, X);
         maxX = std::max(maxX, X);
@@ -340,15 +422,48 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
 
     double minX = slots, maxX = -1, minY = slots, maxY = -1;
     const double c = std::cos(a), s = std::sin(a);
-    VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
-        minX = std::min(minX, X);
-        maxX = std::max(maxX, X);
-        minY = std::min(minY, Y);
-        maxY = std::max(maxY, Y);
-        const long ix = TruncL(M + X + 0.5), iy = TruncL(M + Y + 0.5);
-        if (ix >= 0 && ix < slots) ++projX[ix];
-        if (iy >= 0 && iy < slots) ++projY[iy];
-    });
+    if (RowEndsBoundRotation(c, s) && rc.lLeft >= 0 && rc.lLeft < m_lWidth && rc.lTop >= 0 && rc.lTop < m_lHeight) {
+        RowSpans spans;
+        FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans);
+        RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
+        // With the corner inside the image the rotated coordinates are
+        // finite and no farther from it than the image's size, so the plain
+        // conversion equals TruncL. A
+        // row's pixels mostly share their Y slot: they are counted in a run
+        // and added once.
+        const unsigned long uslots = static_cast<unsigned long>(slots);
+        const long rows = static_cast<long>(spans.first.size());
+        for (long i = 0; i < rows; ++i) {
+            const long *row = m_pTwoValue + (spans.top + i) * m_lWidth;
+            const double dr = double(spans.top + i - rc.lTop);
+            long runY = -1, runCount = 0;
+            for (long x = spans.first[i]; x <= spans.last[i]; ++x) {
+                if (!row[x]) continue;
+                const double dc = double(x - rc.lLeft);
+                const double X = dc * c - dr * s, Y = dc * s + dr * c;
+                const long ix = static_cast<long>(M + X + 0.5), iy = static_cast<long>(M + Y + 0.5);
+                if (static_cast<unsigned long>(ix) < uslots) ++projX[ix];
+                if (iy == runY) {
+                    ++runCount;
+                } else {
+                    if (static_cast<unsigned long>(runY) < uslots) projY[runY] += runCount;
+                    runY = iy;
+                    runCount = 1;
+                }
+            }
+            if (static_cast<unsigned long>(runY) < uslots) projY[runY] += runCount;
+        }
+    } else {
+        VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
+            minX = std::min(minX, X);
+            maxX = std::max(maxX, X);
+            minY = std::min(minY, Y);
+            maxY = std::max(maxY, Y);
+            const long ix = TruncL(M + X + 0.5), iy = TruncL(M + Y + 0.5);
+            if (ix >= 0 && ix < slots) ++projX[ix];
+            if (iy >= 0 && iy < slots) ++projY[iy];
+        });
+    }
     MYMARGINRECT extent{minY, maxY, minX, maxX};
     CorrectRotationPosition(projX, projY, M, extent);
     minX = extent.dLeft;
