@@ -121,11 +121,12 @@ IPCError CDetectDoc::GetLocationData(PREVIEW_DATA *page, LOCATION_DATA *loc, uns
     page->lHeight = H;
 
     if ((e = SetAnalysisData(page, colour, false))) return e;
-    m_pGray = static_cast<unsigned char *>(AllocWork(m_lWidth * m_lHeight, 1));
+    // The grey and two-value images are written whole before they are read.
+    m_pGray = static_cast<unsigned char *>(AllocWorkUnfilled(m_lWidth * m_lHeight, 1));
     if (!m_pGray) return IPC_NO_MEMORY;
     if ((e = MakeGrayData(m_lWidth, m_lHeight, m_lBytePerLine, m_pImage, m_pGray, colour))) return e;
     SetGrayValueThreshold(static_cast<unsigned long>(grey->lGrayBase));
-    m_pTwoValue = static_cast<long *>(AllocWork(m_lWidth * m_lHeight, sizeof(long)));
+    m_pTwoValue = static_cast<long *>(AllocWorkUnfilled(m_lWidth * m_lHeight, sizeof(long)));
     if (!m_pTwoValue) return IPC_NO_MEMORY;
     if ((e = MakeTwoValueData(m_lWidth, m_lHeight, m_pGray, m_pTwoValue))) return e;
 

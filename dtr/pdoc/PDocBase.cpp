@@ -43,13 +43,21 @@ CPDocBase::~CPDocBase() {
         if (b) GlobalFree(b);
 }
 
-void *CPDocBase::AllocWork(long count, long size) {
+namespace {
+
+void *AllocBlock(long count, long size, UINT flags) {
     if (count < 0 || size < 1) return nullptr;
     const __int128 bytes = static_cast<__int128>(std::max(count, 1L)) * size;
     if (bytes > 0xFFFFFFFFLL) return nullptr;
     // The portability layer's handle is the data pointer itself.
-    return GlobalAlloc(GHND, static_cast<SIZE_T>(bytes));
+    return GlobalAlloc(flags, static_cast<SIZE_T>(bytes));
 }
+
+}  // namespace
+
+void *CPDocBase::AllocWork(long count, long size) { return AllocBlock(count, size, GHND); }
+
+void *CPDocBase::AllocWorkUnfilled(long count, long size) { return AllocBlock(count, size, GMEM_MOVEABLE); }
 
 void CPDocBase::FreeWork(void *&block) {
     if (block) GlobalFree(block);
@@ -344,13 +352,19 @@ IPCError CPDocBase::MakeTwoValueData(long w, long h, const unsigned char *grey, 
     if (w < 1 || h < 1) return IPC_BAD_PARAMETER;
     const unsigned long low = m_ulGrayLow, high = m_ulGrayHigh, wide = m_ulGrayHigh + 25;
     const long edge = std::min(MmToPixel(0.5, m_lResolution), w - 1);
+    // The paper's first columns are often darkened by the feed; they are
+    // judged against a wider band. Both bands are looked up by grey level.
+    long inBand[256], inWide[256];
+    for (unsigned long g = 0; g < 256; ++g) {
+        inBand[g] = (low <= g && g <= high) ? 0 : 1;
+        inWide[g] = (low <= g && g <= wide) ? 0 : 1;
+    }
+    const long firstNarrow = std::max(0L, edge + 1);
     for (long y = 0; y < h; ++y) {
         const unsigned char *g = grey + y * w;
         long *o = out + y * w;
-        for (long x = 0; x < w; ++x) o[x] = (low <= g[x] && g[x] <= high) ? 0 : 1;
-        // The paper's first columns are often darkened by the feed; they are
-        // judged against a wider band.
-        for (long x = 0; x <= edge; ++x) o[x] = (low <= g[x] && g[x] <= wide) ? 0 : 1;
+        for (long x = 0; x < firstNarrow; ++x) o[x] = inWide[g[x]];
+        for (long x = firstNarrow; x < w; ++x) o[x] = inBand[g[x]];
     }
     return IPC_SUCCESS;
 }
@@ -445,17 +459,13 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     // object pixel, which allows at most one per 2 x 2 block.
     const __int128 slots = static_cast<__int128>(w / 2 + w % 2) * (h / 2 + h % 2) + 2;
     if (slots > (1L << 40)) return IPC_BAD_PARAMETER;
-    // Both tables are written before they are read (parent when a label is
-    // made, final in label order), so they need no zero fill.
-    const size_t tableBytes = static_cast<size_t>(slots) * sizeof(long);
-    long *parent = static_cast<long *>(std::malloc(tableBytes));
-    long *final = static_cast<long *>(std::malloc(tableBytes));
-    if (!parent || !final) {
-        std::free(parent);
-        std::free(final);
-        return IPC_NO_MEMORY;
-    }
+    // A page has far fewer areas than the bound: the table of sets grows as
+    // labels are made. Each entry is written when its label is made, so the
+    // table needs no zero fill.
     const long nSlots = static_cast<long>(slots);
+    long capacity = std::min(nSlots, 4096L);
+    long *parent = static_cast<long *>(std::malloc(static_cast<size_t>(capacity) * sizeof(long)));
+    if (!parent) return IPC_NO_MEMORY;
     long next = 2;
     // A pixel may carry any label of its set during the first pass: the
     // second maps every label through its set's root. The earlier
@@ -484,8 +494,17 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
             if (!label) {
                 if (next >= nSlots) {  // cannot happen by the bound above
                     std::free(parent);
-                    std::free(final);
                     return IPC_BAD_PARAMETER;
+                }
+                if (next >= capacity) {
+                    const long grown = std::min(nSlots, 2 * capacity);
+                    long *bigger = static_cast<long *>(std::realloc(parent, static_cast<size_t>(grown) * sizeof(long)));
+                    if (!bigger) {
+                        std::free(parent);
+                        return IPC_NO_MEMORY;
+                    }
+                    parent = bigger;
+                    capacity = grown;
                 }
                 label = next;
                 parent[next] = next;
@@ -493,6 +512,12 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
             }
             row[x] = label;
         }
+    }
+    // Every area's number, in label order (written before it is read).
+    long *final = static_cast<long *>(std::malloc(static_cast<size_t>(next) * sizeof(long)));
+    if (!final) {
+        std::free(parent);
+        return IPC_NO_MEMORY;
     }
     long areas = 0;
     for (long l = 2; l < next; ++l) {
