@@ -320,12 +320,70 @@ double CDetectDoc::CalAngleFromTwoPoints(const POINT32 &p1, const POINT32 &p2) c
 }
 
 void CDetectDoc::MakeSkewHist(const POINT32 *points, long begin, long end, long *hist) const {
-    for (long i = begin; i < end; ++i)
+    auto vote = [&](double a) {
+        if (a <= m_dMaxAngle) ++hist[std::min(kBins, TruncL(a / m_dAngleStep))];
+        else ++hist[kBins + 4];
+    };
+    const double step = m_dAngleStep, maxAngle = m_dMaxAngle;
+    if (!(step > 0 && maxAngle > 0 && maxAngle < kPi / 2 && step * kBins < kPi / 2)) {
+        for (long i = begin; i < end; ++i)
+            for (long j = i + 1; j < end; ++j) vote(CalAngleFromTwoPoints(points[i], points[j]));
+        return;
+    }
+    // Every pair's angle is the arc tangent of a ratio in (0, 1]; its bin
+    // follows from the ratio against the tangents of the bin edges, without
+    // the arc tangent. Both sides of that comparison are within a few units
+    // in the last place of the true values, so a ratio much nearer than
+    // kNear (relative) to an edge or to the tangent of the largest angle
+    // takes the arc tangent instead, and every vote lands where the arc
+    // tangent puts it.
+    constexpr double kNear = 1e-9;
+    double edge[kBins + 2];
+    edge[0] = 0;
+    for (long k = 1; k <= kBins; ++k) edge[k] = std::tan(k * step);
+    edge[kBins + 1] = HUGE_VAL;
+    const double steepFrom = std::tan(maxAngle);
+    // The bin at the start of each of kCells equal parts of (0, 1]; a part
+    // is narrower than any bin, so a ratio is at most one edge past it.
+    constexpr long kCells = 4096;
+    unsigned char cellBin[kCells + 1];
+    for (long cell = 0, b = 0; cell <= kCells; ++cell) {
+        const double r = double(cell) / kCells;
+        while (b < kBins && r >= edge[b + 1]) ++b;
+        cellBin[cell] = static_cast<unsigned char>(b);
+    }
+    for (long i = begin; i < end; ++i) {
+        const POINT32 p1 = points[i];
         for (long j = i + 1; j < end; ++j) {
-            const double a = CalAngleFromTwoPoints(points[i], points[j]);
-            if (a <= m_dMaxAngle) ++hist[std::min(kBins, TruncL(a / m_dAngleStep))];
-            else ++hist[kBins + 4];
+            const POINT32 p2 = points[j];
+            // As CalAngleFromTwoPoints, up to the arc tangent.
+            const double dx = std::labs(p1.lX - p2.lX) + 1.0, dy = std::labs(p1.lY - p2.lY) + 1.0;
+            double r;
+            if (dy < dx) {
+                if (p1.lY == p2.lY) {
+                    ++hist[0];
+                    continue;
+                }
+                r = dy / dx;
+            } else {
+                if (p1.lX == p2.lX) {
+                    ++hist[0];
+                    continue;
+                }
+                r = dx / dy;
+            }
+            long b = cellBin[static_cast<long>(r * kCells)];
+            while (b < kBins && r >= edge[b + 1]) ++b;
+            while (b > 0 && r < edge[b]) --b;
+            const double margin = kNear * r;
+            if (r - edge[b] <= margin || edge[b + 1] - r <= margin || std::fabs(r - steepFrom) <= margin) {
+                vote(std::atan(r));
+                continue;
+            }
+            if (r > steepFrom) ++hist[kBins + 4];
+            else ++hist[b];
         }
+    }
 }
 
 void CDetectDoc::GetCandidateAngle(const long *hist, double *candidates) const {

@@ -17,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "DetectDoc.h"
 #include "DoPDoc.h"
 #include "PageFixture.h"
 #include "WorkerPages.h"
@@ -204,6 +206,49 @@ TEST(LocationIdentity, EveryWordAsRecorded) {
         ret = Locate(page, c, rec, cc, true);
         EXPECT_EQ(Words(ret, cc, rec.lResult, rec.LocationData), c.back) << c.name << " (back side)";
     }
+}
+
+// Every pair of edge points votes for the bin of its angle: the arc tangent
+// of the shorter over the longer side (each counted inclusive), divided by
+// the bin width, or the steep bin past the largest angle; a pair in one row
+// or column votes 0. Ratios one unit off the tangent of every bin edge, on
+// both sides of the diagonal, land in the bins the arc tangent gives.
+TEST(LocationIdentity, SkewVotesLandInTheArcTangentsBins) {
+    CDetectDoc d;
+    long expected[105] = {}, hist[105] = {};
+    auto oracle = [&](const POINT32 &p, const POINT32 &q) {
+        const double dx = std::labs(p.lX - q.lX) + 1.0, dy = std::labs(p.lY - q.lY) + 1.0;
+        double a;
+        if (dy < dx) a = p.lY == q.lY ? 0.0 : std::atan(dy / dx);
+        else a = p.lX == q.lX ? 0.0 : std::atan(dx / dy);
+        if (a <= d.m_dMaxAngle) ++expected[std::min(100L, long(a / d.m_dAngleStep))];
+        else ++expected[104];
+    };
+    auto pair = [&](long x1, long y1, long x2, long y2) {
+        const POINT32 two[2] = {POINT32{x1, y1}, POINT32{x2, y2}};
+        oracle(two[0], two[1]);
+        d.MakeSkewHist(two, 0, 2, hist);
+    };
+    for (long k = 1; k <= 180; ++k) {
+        const double t = std::tan(k * d.m_dAngleStep);
+        for (long side : {57L, 389L, 1000L, 4095L}) {
+            const long across = std::lround(t * side);
+            for (long v = std::max(1L, across - 1); v <= across + 1; ++v) {
+                pair(3, 7, 3 + side - 1, 7 + v - 1);
+                pair(20 + v - 1, 5, 20, 5 + side - 1);
+            }
+        }
+    }
+    pair(0, 4, 90, 4);
+    pair(6, 0, 6, 300);
+    pair(0, 0, 0, 0);
+    // A run of points along a gentle slope, in one call: every pair votes.
+    std::vector<POINT32> run;
+    for (long i = 0; i < 60; ++i) run.push_back(POINT32{10 + i * 7 / 3, 50 + 2 * i});
+    for (size_t i = 0; i < run.size(); ++i)
+        for (size_t j = i + 1; j < run.size(); ++j) oracle(run[i], run[j]);
+    d.MakeSkewHist(run.data(), 0, long(run.size()), hist);
+    for (int b = 0; b < 105; ++b) EXPECT_EQ(hist[b], expected[b]) << "bin " << b;
 }
 
 // Blank-page judgement and punched-hole removal label areas with the same
