@@ -487,20 +487,36 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
         RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
         // With the corner inside the image the rotated coordinates are
         // finite and no farther from it than the image's size, so the plain
-        // conversion equals TruncL. A
-        // row's pixels mostly share their Y slot: they are counted in a run
-        // and added once.
+        // conversion equals TruncL. The column products are made once; a
+        // pixel's coordinates are then the same two rounded sums as the
+        // rotation forms. The slots of a row are worked out without a branch,
+        // then counted for its object pixels; a row's pixels mostly share
+        // their Y slot, so those are counted in a run and added once.
+        const long cols = spans.right >= spans.left ? spans.right - spans.left + 1 : 0;
+        std::vector<double> colC(static_cast<size_t>(cols)), colS(static_cast<size_t>(cols));
+        std::vector<long> slotX(static_cast<size_t>(cols)), slotY(static_cast<size_t>(cols));
+        for (long j = 0; j < cols; ++j) {
+            const double dc = double(spans.left + j - rc.lLeft);
+            colC[j] = dc * c;
+            colS[j] = dc * s;
+        }
+        const double m = double(M);
         const unsigned long uslots = static_cast<unsigned long>(slots);
         const long rows = static_cast<long>(spans.first.size());
         for (long i = 0; i < rows; ++i) {
-            const long *row = m_pTwoValue + (spans.top + i) * m_lWidth;
+            if (spans.first[i] > spans.last[i]) continue;
+            const long *row = m_pTwoValue + (spans.top + i) * m_lWidth + spans.left;
             const double dr = double(spans.top + i - rc.lTop);
+            const double drS = dr * s, drC = dr * c;
+            const long j0 = spans.first[i] - spans.left, j1 = spans.last[i] - spans.left;
+            for (long j = j0; j <= j1; ++j) {
+                slotX[j] = static_cast<long>(m + (colC[j] - drS) + 0.5);
+                slotY[j] = static_cast<long>(m + (colS[j] + drC) + 0.5);
+            }
             long runY = -1, runCount = 0;
-            for (long x = spans.first[i]; x <= spans.last[i]; ++x) {
-                if (!row[x]) continue;
-                const double dc = double(x - rc.lLeft);
-                const double X = dc * c - dr * s, Y = dc * s + dr * c;
-                const long ix = static_cast<long>(M + X + 0.5), iy = static_cast<long>(M + Y + 0.5);
+            for (long j = j0; j <= j1; ++j) {
+                if (!row[j]) continue;
+                const long ix = slotX[j], iy = slotY[j];
                 if (static_cast<unsigned long>(ix) < uslots) ++projX[ix];
                 if (iy == runY) {
                     ++runCount;

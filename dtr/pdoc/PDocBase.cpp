@@ -544,12 +544,14 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
                 ++x;
                 continue;
             }
-            const long l = final[row[x]];
+            // A run mostly carries one label of the first pass, copied down
+            // from the row above; only a different one is looked up.
+            const long raw = row[x];
+            const long l = final[raw];
             const long start = x;
             row[x++] = l;
             while (x < w && row[x] != 0) {
-                const long m = final[row[x]];
-                if (m != l) break;
+                if (row[x] != raw && final[row[x]] != l) break;
                 row[x++] = l;
             }
             AREA_RECT &a = rects[l - 2];
