@@ -282,6 +282,37 @@ TEST(Labelling, JoinedShapesAreOneAreaEach) {
     EXPECT_EQ(b.m_pAreaRect[4].lCount, 1);
 }
 
+TEST(Labelling, ThousandsOfDotsThenAJoinedComb) {
+    // 5000 isolated dots (rows 0, 2, ..., 98 at even columns) take the first
+    // numbers in raster order; then 100 teeth (rows 100-198 at even columns)
+    // start 100 provisional labels that the full bottom row 199 joins into
+    // one area, number 5002.
+    const long w = 200, h = 200;
+    std::vector<long> img(size_t(w * h), 0);
+    for (long y = 0; y < 100; y += 2)
+        for (long x = 0; x < w; x += 2) img[size_t(y * w + x)] = 1;
+    for (long y = 100; y < 199; ++y)
+        for (long x = 0; x < w; x += 2) img[size_t(y * w + x)] = 1;
+    for (long x = 0; x < w; ++x) img[size_t(199 * w + x)] = 1;
+    CPDocBase b;
+    ASSERT_EQ(b.DoAreaLabeling(w, h, img.data()), 0);
+    ASSERT_EQ(b.m_lAreaNum, 5001);
+    EXPECT_EQ(img[0], 2);
+    EXPECT_EQ(img[size_t(2 * w + 6)], 2 + 100 + 3);
+    EXPECT_EQ(img[size_t(98 * w + 198)], 2 + 4999);
+    EXPECT_EQ(b.m_pAreaRect[4999].lCount, 1);
+    EXPECT_EQ(b.m_pAreaRect[4999].lLeft, 198);
+    EXPECT_EQ(img[size_t(100 * w)], 5002);
+    EXPECT_EQ(img[size_t(100 * w + 198)], 5002);
+    EXPECT_EQ(img[size_t(199 * w + 1)], 5002);
+    const AREA_RECT &comb = b.m_pAreaRect[5000];
+    EXPECT_EQ(comb.lTop, 100);
+    EXPECT_EQ(comb.lBottom, 199);
+    EXPECT_EQ(comb.lLeft, 0);
+    EXPECT_EQ(comb.lRight, 199);
+    EXPECT_EQ(comb.lCount, 100 * 99 + 200);
+}
+
 TEST(Labelling, SmallAreasGoAtTheTwoMillimetreLimit) {
     // At 50 dpi 2 mm is trunc(3.94 + 0.5) = 4 pixels and 3 mm is 6: a 4 x 4
     // dot goes, 4 high by 6 wide stays, 5 x 4 stays, 1 x 4 goes.
