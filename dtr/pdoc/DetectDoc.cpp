@@ -9,6 +9,7 @@
 #include "DetectDoc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "AnalysisNumbers.h"
 #include "PDocWork.h"
 #include "windows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -481,20 +486,21 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
 
     double minX = slots, maxX = -1, minY = slots, maxY = -1;
     const double c = std::cos(a), s = std::sin(a);
-    if (RowEndsBoundRotation(c, s) && rc.lLeft >= 0 && rc.lLeft < m_lWidth && rc.lTop >= 0 && rc.lTop < m_lHeight) {
+    if (RowEndsBoundRotation(c, s) && rc.lLeft >= 0 && rc.lLeft < m_lWidth && rc.lTop >= 0 && rc.lTop < m_lHeight &&
+        slots < INT_MAX) {
         RowSpans spans;
         FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans);
         RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
         // With the corner inside the image the rotated coordinates are
-        // finite and no farther from it than the image's size, so the plain
-        // conversion equals TruncL. The column products are made once; a
+        // finite and no farther from it than the image's size, so a slot is
+        // between 1 and 3 M - 2 and the plain conversion to int equals TruncL. The column products are made once; a
         // pixel's coordinates are then the same two rounded sums as the
         // rotation forms. The slots of a row are worked out without a branch,
         // then counted for its object pixels; a row's pixels mostly share
         // their Y slot, so those are counted in a run and added once.
         const long cols = spans.right >= spans.left ? spans.right - spans.left + 1 : 0;
         std::vector<double> colC(static_cast<size_t>(cols)), colS(static_cast<size_t>(cols));
-        std::vector<long> slotX(static_cast<size_t>(cols)), slotY(static_cast<size_t>(cols));
+        std::vector<int> slotX(static_cast<size_t>(cols)), slotY(static_cast<size_t>(cols));
         for (long j = 0; j < cols; ++j) {
             const double dc = double(spans.left + j - rc.lLeft);
             colC[j] = dc * c;
@@ -509,9 +515,23 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
             const double dr = double(spans.top + i - rc.lTop);
             const double drS = dr * s, drC = dr * c;
             const long j0 = spans.first[i] - spans.left, j1 = spans.last[i] - spans.left;
-            for (long j = j0; j <= j1; ++j) {
-                slotX[j] = static_cast<long>(m + (colC[j] - drS) + 0.5);
-                slotY[j] = static_cast<long>(m + (colS[j] + drC) + 0.5);
+            long j = j0;
+#if defined(__SSE2__)
+            // Two pixels at a time: the same additions in the same order, and
+            // the same truncation.
+            const __m128d vm = _mm_set1_pd(m), vHalf = _mm_set1_pd(0.5), vS = _mm_set1_pd(drS),
+                          vC = _mm_set1_pd(drC);
+            for (; j < j1; j += 2) {
+                const __m128d X = _mm_sub_pd(_mm_loadu_pd(&colC[j]), vS), Y = _mm_add_pd(_mm_loadu_pd(&colS[j]), vC);
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(&slotX[j]),
+                                 _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(vm, X), vHalf)));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(&slotY[j]),
+                                 _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(vm, Y), vHalf)));
+            }
+#endif
+            for (; j <= j1; ++j) {
+                slotX[j] = static_cast<int>(m + (colC[j] - drS) + 0.5);
+                slotY[j] = static_cast<int>(m + (colS[j] + drC) + 0.5);
             }
             long runY = -1, runCount = 0;
             for (long j = j0; j <= j1; ++j) {
