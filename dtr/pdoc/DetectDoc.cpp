@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "AnalysisNumbers.h"
@@ -59,15 +60,27 @@ struct RowSpans {
     std::vector<long> first, last;
 };
 
-void FindRowSpans(const long *twoValue, long width, long height, const MYRECT &rc, RowSpans &spans) {
+// Vectors of n entries each, or false when memory is out: the callers then
+// take the pixel-by-pixel road, which needs none.
+template <class... V>
+bool Reserve(long n, V &...v) {
+    try {
+        (v.assign(static_cast<size_t>(n), {}), ...);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+bool FindRowSpans(const long *twoValue, long width, long height, const MYRECT &rc, RowSpans &spans) {
     spans.top = std::max(0L, rc.lTop);
     spans.bottom = std::min(height - 1, rc.lBottom);
     spans.left = std::max(0L, rc.lLeft);
     spans.right = std::min(width - 1, rc.lRight);
     const long rows = spans.bottom >= spans.top ? spans.bottom - spans.top + 1 : 0;
-    spans.first.assign(static_cast<size_t>(rows), 0);
-    spans.last.assign(static_cast<size_t>(rows), -1);
-    if (spans.right < spans.left) return;
+    if (!Reserve(rows, spans.first, spans.last)) return false;
+    std::fill(spans.last.begin(), spans.last.end(), -1L);
+    if (spans.right < spans.left) return true;
     for (long i = 0; i < rows; ++i) {
         const long *row = twoValue + (spans.top + i) * width;
         long f = spans.left;
@@ -78,6 +91,7 @@ void FindRowSpans(const long *twoValue, long width, long height, const MYRECT &r
         spans.first[i] = f;
         spans.last[i] = l;
     }
+    return true;
 }
 
 // Whether the end-pixel shortcut above holds for an angle.
@@ -424,11 +438,11 @@ void CDetectDoc::SelectSkewAngle(const MYRECT &rect, double *candidates, double 
     angle = 0;
     // Every candidate is measured on the same rows: their ends are found once.
     RowSpans spans;
-    FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rect, spans);
+    const bool haveSpans = FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rect, spans);
     auto fitting = [&](double a) {
         if (a == 0) return double(rect.lBottom + 1 - rect.lTop) * double(rect.lRight + 1 - rect.lLeft);
         const double c = std::cos(a), s = std::sin(a);
-        if (!RowEndsBoundRotation(c, s)) return FittingAreaSize(rect, a);
+        if (!haveSpans || !RowEndsBoundRotation(c, s)) return FittingAreaSize(rect, a);
         double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
         RotatedExtent(spans, rect, c, s, minX, maxX, minY, maxY);
         return (maxX - minX) * (maxY - minY);
@@ -462,9 +476,8 @@ double CDetectDoc::FittingAreaSize(const MYRECT &rc, double a) const {
     if (a == 0) return double(rc.lBottom + 1 - rc.lTop) * double(rc.lRight + 1 - rc.lLeft);
     double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
     const double c = std::cos(a), s = std::sin(a);
-    if (RowEndsBoundRotation(c, s)) {
-        RowSpans spans;
-        FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans);
+    RowSpans spans;
+    if (RowEndsBoundRotation(c, s) && FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans)) {
         RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
         return (maxX - minX) * (maxY - minY);
     }
@@ -486,21 +499,22 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
 
     double minX = slots, maxX = -1, minY = slots, maxY = -1;
     const double c = std::cos(a), s = std::sin(a);
+    // With the corner inside the image the rotated coordinates are finite
+    // and no farther from it than the image's size, so a slot is between 1
+    // and 3 M - 2 and the plain conversion to int equals TruncL. The column
+    // products are made once; a pixel's coordinates are then the same two
+    // rounded sums as the rotation forms. The slots of a row are worked out
+    // without a branch, then counted for its object pixels; a row's pixels
+    // mostly share their Y slot, so those are counted in a run and added
+    // once.
+    RowSpans spans;
+    std::vector<double> colC, colS;
+    std::vector<int> slotX, slotY;
+    const long cols = std::min(m_lWidth - 1, rc.lRight) - std::max(0L, rc.lLeft) + 1;
     if (RowEndsBoundRotation(c, s) && rc.lLeft >= 0 && rc.lLeft < m_lWidth && rc.lTop >= 0 && rc.lTop < m_lHeight &&
-        slots < INT_MAX) {
-        RowSpans spans;
-        FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans);
+        slots < INT_MAX && Reserve(std::max(0L, cols), colC, colS, slotX, slotY) &&
+        FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans)) {
         RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
-        // With the corner inside the image the rotated coordinates are
-        // finite and no farther from it than the image's size, so a slot is
-        // between 1 and 3 M - 2 and the plain conversion to int equals TruncL. The column products are made once; a
-        // pixel's coordinates are then the same two rounded sums as the
-        // rotation forms. The slots of a row are worked out without a branch,
-        // then counted for its object pixels; a row's pixels mostly share
-        // their Y slot, so those are counted in a run and added once.
-        const long cols = spans.right >= spans.left ? spans.right - spans.left + 1 : 0;
-        std::vector<double> colC(static_cast<size_t>(cols)), colS(static_cast<size_t>(cols));
-        std::vector<int> slotX(static_cast<size_t>(cols)), slotY(static_cast<size_t>(cols));
         for (long j = 0; j < cols; ++j) {
             const double dc = double(spans.left + j - rc.lLeft);
             colC[j] = dc * c;
@@ -534,7 +548,7 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
                 slotY[j] = static_cast<int>(m + (colS[j] + drC) + 0.5);
             }
             long runY = -1, runCount = 0;
-            for (long j = j0; j <= j1; ++j) {
+            for (j = j0; j <= j1; ++j) {
                 if (!row[j]) continue;
                 const long ix = slotX[j], iy = slotY[j];
                 if (static_cast<unsigned long>(ix) < uslots) ++projX[ix];
