@@ -283,11 +283,20 @@ IPCError CPDocBase::MakeGrayData(long w, long h, long bytesPerLine, const unsign
     if (colour) {
         const long maxSkip = std::max({m_nSkipR, m_nSkipG, m_nSkipB});
         if (maxSkip > 2 || !RowFits(w, 3, bytesPerLine)) return IPC_BAD_PARAMETER;
+        // Held in locals: the byte stores could alias the members, which
+        // would be read again for every pixel.
+        const long r = m_nSkipR, g = m_nSkipG, b = m_nSkipB;
         for (long y = 0; y < h; ++y) {
             const unsigned char *s = src + y * bytesPerLine;
             unsigned char *d = dst + y * w;
-            for (long x = 0; x < w; ++x, s += 3)
-                d[x] = static_cast<unsigned char>((51 * (s[m_nSkipR] + s[m_nSkipB]) + 154 * s[m_nSkipG]) >> 8);
+            if (g == 1 && r + b == 2) {
+                // Red and blue weigh alike: either order of the two.
+                for (long x = 0; x < w; ++x, s += 3)
+                    d[x] = static_cast<unsigned char>((51 * (s[0] + s[2]) + 154 * s[1]) >> 8);
+            } else {
+                for (long x = 0; x < w; ++x, s += 3)
+                    d[x] = static_cast<unsigned char>((51 * (s[r] + s[b]) + 154 * s[g]) >> 8);
+            }
         }
     } else {
         if (w > bytesPerLine) return IPC_BAD_PARAMETER;
@@ -412,15 +421,16 @@ IPCError CPDocBase::CorrectTwoValueDataForCustom(long w, long h, long *image, bo
         std::max({m_nSkipR, m_nSkipG, m_nSkipB}) > 2)
         return IPC_BAD_PARAMETER;
     const long s = MmToPixel(0.5, m_lResolution);
+    // Held in locals: the stores into the image could alias the references.
+    const long ref0 = info->lRef0, ref1 = info->lRef1, ref2 = info->lRef2;
+    const long r = m_nSkipR, g = m_nSkipG, b = m_nSkipB;
     for (long y = 0; y < h; ++y) {
         const unsigned char *p = m_pImage + y * m_lBytePerLine;
         long *o = image + y * w;
         for (long x = std::max(0L, s); x < w; ++x) {
             if (o[x] != 0) continue;
             const unsigned char *q = p + 3 * x;
-            if (std::labs(info->lRef0 - q[m_nSkipR]) >= 60 || std::labs(info->lRef1 - q[m_nSkipG]) >= 60 ||
-                std::labs(info->lRef2 - q[m_nSkipB]) >= 60)
-                o[x] = 1;
+            if (std::labs(ref0 - q[r]) >= 60 || std::labs(ref1 - q[g]) >= 60 || std::labs(ref2 - q[b]) >= 60) o[x] = 1;
         }
     }
     return IPC_SUCCESS;
