@@ -174,19 +174,36 @@ IPCError CPDocBase::SetAnalysisData(PREVIEW_DATA *page, bool colour, bool effect
     if (!cols) return IPC_NO_MEMORY;
     double X = 0;
     for (long j = 0; j < m_lWidth; ++j, X += m_dScale) cols[j] = std::min(half + TruncL(X), W - 1) * bpp;
+    // Each sampled row is a stretch of the page far from the last one, which
+    // the memory system does not foresee: while one row is read, one line in
+    // every cache line's worth of samples of the row after next is asked for.
+    // A hint only; it reads nothing.
+    const long lineStep = std::max(1L, 64 / std::max(1L, TruncL(m_dScale) * bpp));
     double Y = 0;
     for (long i = 0; i < m_lHeight; ++i, Y += m_dScale) {
         const unsigned char *srow = src + std::min(half + TruncL(Y), H - 1) * sbpl;
+        const unsigned char *ahead = src + std::min(half + TruncL(Y + 2 * m_dScale), H - 1) * sbpl;
         unsigned char *drow = m_pImage + i * m_lBytePerLine;
+        long k = 0;
         if (colour) {
             for (long j = 0; j < m_lWidth; ++j) {
+                if (++k == lineStep) {
+                    k = 0;
+                    __builtin_prefetch(ahead + cols[j]);
+                }
                 const unsigned char *p = srow + cols[j];
                 drow[3 * j] = p[0];
                 drow[3 * j + 1] = p[1];
                 drow[3 * j + 2] = p[2];
             }
         } else {
-            for (long j = 0; j < m_lWidth; ++j) drow[j] = srow[cols[j]];
+            for (long j = 0; j < m_lWidth; ++j) {
+                if (++k == lineStep) {
+                    k = 0;
+                    __builtin_prefetch(ahead + cols[j]);
+                }
+                drow[j] = srow[cols[j]];
+            }
         }
     }
     std::free(cols);
