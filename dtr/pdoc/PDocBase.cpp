@@ -306,7 +306,7 @@ IPCError CPDocBase::MakeGrayData(long w, long h, long bytesPerLine, const unsign
         for (long y = 0; y < h; ++y) {
             const unsigned char *s = src + y * bytesPerLine;
             unsigned char *d = dst + y * w;
-            if (g == 1 && r + b == 2) {
+            if (g == 1 && ((r == 0 && b == 2) || (r == 2 && b == 0))) {
                 // Red and blue weigh alike: either order of the two.
                 for (long x = 0; x < w; ++x, s += 3)
                     d[x] = static_cast<unsigned char>((51 * (s[0] + s[2]) + 154 * s[1]) >> 8);

@@ -172,6 +172,22 @@ TEST(Images, GreyBandAndTwoValue) {
     EXPECT_EQ(grey[0], 150);  // (51 * 150 + 154 * 200) / 256 = 150.2
     EXPECT_EQ(grey[1], 20);   // (51 * 40 + 154 * 20) / 256 = 20.0
     EXPECT_EQ(b.MakeGrayData(2, 1, 8, nullptr, grey, true), IPC_NO_MEMORY);
+    // Channel offsets: red and blue weigh alike, so swapping them changes
+    // nothing; any other order weighs other bytes.
+    struct Order { uint16_t r, g, b; unsigned char first, second; } orders[] = {
+        {2, 1, 0, 150, 20},
+        {1, 0, 2, 109, 15},  // (51 * 250 + 154 * 100) / 256 = 109.96, (51 * 50 + 154 * 10) / 256 = 15.98
+        {1, 1, 1, 200, 20},  // 256 * G / 256
+    };
+    for (const Order &o : orders) {
+        CPDocBase c;
+        c.m_nSkipR = o.r;
+        c.m_nSkipG = o.g;
+        c.m_nSkipB = o.b;
+        ASSERT_EQ(c.MakeGrayData(2, 1, 8, rgb, grey, true), 0);
+        EXPECT_EQ(grey[0], o.first) << o.r << o.g << o.b;
+        EXPECT_EQ(grey[1], o.second) << o.r << o.g << o.b;
+    }
 
     struct Band { unsigned long base, low, high; } bands[] = {{100, 68, 132}, {223, 191, 255}, {224, 192, 255}, {32, 0, 64}};
     for (const Band &bd : bands) {
