@@ -158,6 +158,22 @@ std::vector<LocCase> LocationCases() {
     add("50 dpi grey -8", d, 0, false, 1.0,
         "0/0/0 1 1 452 629 409 581 64 -2 0:9294 8", "");
 
+    // Heavy noise: specks on the backing and holes in the paper give many
+    // small areas and joins.
+    d = Drawing(300, 1.2, F::RGB24);
+    d.noise = 70;
+    add("300 dpi RGB +1.2 heavy noise", d, 0, false, 1.0,
+        "0/0/0 13 6 2705 3767 2717 3755 -59 61 -1:63963 24", "");
+    d = Drawing(300, -6, F::RGB24);
+    d.noise = 40;
+    d.top_shadow_mm = 2;
+    add("300 dpi RGB -6 noisy CS with shadow", d, 2, true, 1.0,
+        "0/0/0 43 6 2705 3719 2459 3461 319 0 0:7006 24", "0/0/0 6 6 2705 3719 2459 3461 -359 91 -1:58530 24");
+    d = Drawing(200, 9, F::Grey8);
+    d.noise = 64;
+    add("200 dpi grey +9 heavy noise", d, 0, false, 1.0,
+        "0/0/0 4 4 1803 2515 1651 2323 -95 241 -1:55099 8", "");
+
     // Pages the location does not find a document on, or finds one that
     // fills the page.
     d = Drawing(200, 3, F::Grey8);
