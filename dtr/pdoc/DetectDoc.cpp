@@ -9,12 +9,19 @@
 #include "DetectDoc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "AnalysisNumbers.h"
 #include "PDocWork.h"
 #include "windows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -37,6 +44,74 @@ inline void VisitRotatedObjectPixels(const long *twoValue, long width, long heig
             if (!row[x]) continue;
             const double dc = double(x - rc.lLeft);
             visit(dc * c - dr * s, dc * s + dr * c);
+        }
+    }
+}
+
+// The first and last object column of every row of rc (clamped to the
+// image); a row without one has first > last. A rotation by an angle whose
+// cosine is positive moves the pixels of one row to rotated coordinates
+// that are monotonic along the row, in floating point as well, since each
+// is one rounded product plus a value fixed for the row; so a row's extreme
+// rotated coordinates are those of its two end pixels, and the extent of
+// the rotated pixels needs only these.
+struct RowSpans {
+    long top = 0, bottom = -1, left = 0, right = -1;
+    std::vector<long> first, last;
+};
+
+// Vectors of n entries each, or false when memory is out: the callers then
+// take the pixel-by-pixel road, which needs none.
+template <class... V>
+bool Reserve(long n, V &...v) {
+    try {
+        (v.assign(static_cast<size_t>(n), {}), ...);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+bool FindRowSpans(const long *twoValue, long width, long height, const MYRECT &rc, RowSpans &spans) {
+    spans.top = std::max(0L, rc.lTop);
+    spans.bottom = std::min(height - 1, rc.lBottom);
+    spans.left = std::max(0L, rc.lLeft);
+    spans.right = std::min(width - 1, rc.lRight);
+    const long rows = spans.bottom >= spans.top ? spans.bottom - spans.top + 1 : 0;
+    if (!Reserve(rows, spans.first, spans.last)) return false;
+    std::fill(spans.last.begin(), spans.last.end(), -1L);
+    if (spans.right < spans.left) return true;
+    for (long i = 0; i < rows; ++i) {
+        const long *row = twoValue + (spans.top + i) * width;
+        long f = spans.left;
+        while (f <= spans.right && !row[f]) ++f;
+        if (f > spans.right) continue;
+        long l = spans.right;
+        while (!row[l]) --l;
+        spans.first[i] = f;
+        spans.last[i] = l;
+    }
+    return true;
+}
+
+// Whether the end-pixel shortcut above holds for an angle.
+bool RowEndsBoundRotation(double c, double s) { return c > 0 && std::isfinite(c) && std::isfinite(s); }
+
+// The extent of the rotated object pixels of rc, from the rows' end pixels;
+// each bound keeps its start value when no pixel is below (above) it.
+void RotatedExtent(const RowSpans &spans, const MYRECT &rc, double c, double s, double &minX, double &maxX,
+                   double &minY, double &maxY) {
+    const long rows = static_cast<long>(spans.first.size());
+    for (long i = 0; i < rows; ++i) {
+        if (spans.first[i] > spans.last[i]) continue;
+        const double dr = double(spans.top + i - rc.lTop);
+        for (const long x : {spans.first[i], spans.last[i]}) {
+            const double dc = double(x - rc.lLeft);
+            const double X = dc * c - dr * s, Y = dc * s + dr * c;
+            minX = std::min(minX, X);
+            maxX = std::max(maxX, X);
+            minY = std::min(minY, Y);
+            maxY = std::max(maxY, Y);
         }
     }
 }
@@ -65,11 +140,12 @@ IPCError CDetectDoc::GetLocationData(PREVIEW_DATA *page, LOCATION_DATA *loc, uns
     page->lHeight = H;
 
     if ((e = SetAnalysisData(page, colour, false))) return e;
-    m_pGray = static_cast<unsigned char *>(AllocWork(m_lWidth * m_lHeight, 1));
+    // The grey and two-value images are written whole before they are read.
+    m_pGray = static_cast<unsigned char *>(AllocWorkUnfilled(m_lWidth * m_lHeight, 1));
     if (!m_pGray) return IPC_NO_MEMORY;
     if ((e = MakeGrayData(m_lWidth, m_lHeight, m_lBytePerLine, m_pImage, m_pGray, colour))) return e;
     SetGrayValueThreshold(static_cast<unsigned long>(grey->lGrayBase));
-    m_pTwoValue = static_cast<long *>(AllocWork(m_lWidth * m_lHeight, sizeof(long)));
+    m_pTwoValue = static_cast<long *>(AllocWorkUnfilled(m_lWidth * m_lHeight, sizeof(long)));
     if (!m_pTwoValue) return IPC_NO_MEMORY;
     if ((e = MakeTwoValueData(m_lWidth, m_lHeight, m_pGray, m_pTwoValue))) return e;
 
@@ -134,13 +210,15 @@ void CDetectDoc::GetRctPosition(MYRECT &rect) {
     rect = MYRECT{m_lHeight, -1, m_lWidth, -1};
     for (long y = 0; y < m_lHeight; ++y) {
         const long *row = m_pTwoValue + y * m_lWidth;
-        for (long x = 0; x < m_lWidth; ++x) {
-            if (!row[x]) continue;
-            rect.lTop = std::min(rect.lTop, y);
-            rect.lBottom = y;
-            rect.lLeft = std::min(rect.lLeft, x);
-            rect.lRight = std::max(rect.lRight, x);
-        }
+        long first = 0;
+        while (first < m_lWidth && !row[first]) ++first;
+        if (first == m_lWidth) continue;
+        long last = m_lWidth - 1;
+        while (!row[last]) --last;
+        rect.lTop = std::min(rect.lTop, y);
+        rect.lBottom = y;
+        rect.lLeft = std::min(rect.lLeft, first);
+        rect.lRight = std::max(rect.lRight, last);
     }
     m_lNoDocument = rect.lBottom < 0 ? 1 : 0;
 }
@@ -261,12 +339,70 @@ double CDetectDoc::CalAngleFromTwoPoints(const POINT32 &p1, const POINT32 &p2) c
 }
 
 void CDetectDoc::MakeSkewHist(const POINT32 *points, long begin, long end, long *hist) const {
-    for (long i = begin; i < end; ++i)
+    auto vote = [&](double a) {
+        if (a <= m_dMaxAngle) ++hist[std::min(kBins, TruncL(a / m_dAngleStep))];
+        else ++hist[kBins + 4];
+    };
+    const double step = m_dAngleStep, maxAngle = m_dMaxAngle;
+    if (!(step > 0 && maxAngle > 0 && maxAngle < kPi / 2 && step * kBins < kPi / 2)) {
+        for (long i = begin; i < end; ++i)
+            for (long j = i + 1; j < end; ++j) vote(CalAngleFromTwoPoints(points[i], points[j]));
+        return;
+    }
+    // Every pair's angle is the arc tangent of a ratio in (0, 1]; its bin
+    // follows from the ratio against the tangents of the bin edges, without
+    // the arc tangent. Both sides of that comparison are within a few units
+    // in the last place of the true values, so a ratio much nearer than
+    // kNear (relative) to an edge or to the tangent of the largest angle
+    // takes the arc tangent instead, and every vote lands where the arc
+    // tangent puts it.
+    constexpr double kNear = 1e-9;
+    double edge[kBins + 2];
+    edge[0] = 0;
+    for (long k = 1; k <= kBins; ++k) edge[k] = std::tan(k * step);
+    edge[kBins + 1] = HUGE_VAL;
+    const double steepFrom = std::tan(maxAngle);
+    // The bin at the start of each of kCells equal parts of (0, 1]; a part
+    // is narrower than any bin, so a ratio is at most one edge past it.
+    constexpr long kCells = 4096;
+    unsigned char cellBin[kCells + 1];
+    for (long cell = 0, b = 0; cell <= kCells; ++cell) {
+        const double r = double(cell) / kCells;
+        while (b < kBins && r >= edge[b + 1]) ++b;
+        cellBin[cell] = static_cast<unsigned char>(b);
+    }
+    for (long i = begin; i < end; ++i) {
+        const POINT32 p1 = points[i];
         for (long j = i + 1; j < end; ++j) {
-            const double a = CalAngleFromTwoPoints(points[i], points[j]);
-            if (a <= m_dMaxAngle) ++hist[std::min(kBins, TruncL(a / m_dAngleStep))];
-            else ++hist[kBins + 4];
+            const POINT32 p2 = points[j];
+            // As CalAngleFromTwoPoints, up to the arc tangent.
+            const double dx = std::labs(p1.lX - p2.lX) + 1.0, dy = std::labs(p1.lY - p2.lY) + 1.0;
+            double r;
+            if (dy < dx) {
+                if (p1.lY == p2.lY) {
+                    ++hist[0];
+                    continue;
+                }
+                r = dy / dx;
+            } else {
+                if (p1.lX == p2.lX) {
+                    ++hist[0];
+                    continue;
+                }
+                r = dx / dy;
+            }
+            long b = cellBin[static_cast<long>(r * kCells)];
+            while (b < kBins && r >= edge[b + 1]) ++b;
+            while (b > 0 && r < edge[b]) --b;
+            const double margin = kNear * r;
+            if (r - edge[b] <= margin || edge[b + 1] - r <= margin || std::fabs(r - steepFrom) <= margin) {
+                vote(std::atan(r));
+                continue;
+            }
+            if (r > steepFrom) ++hist[kBins + 4];
+            else ++hist[b];
         }
+    }
 }
 
 void CDetectDoc::GetCandidateAngle(const long *hist, double *candidates) const {
@@ -300,9 +436,26 @@ void CDetectDoc::GetCandidateAngle(const long *hist, double *candidates) const {
 void CDetectDoc::SelectSkewAngle(const MYRECT &rect, double *candidates, double &angle) const {
     double best = 2147483648.0;
     angle = 0;
+    // Every candidate is measured on the same rows: their ends are found once.
+    RowSpans spans;
+    const bool haveSpans = FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rect, spans);
+    auto fitting = [&](double a) {
+        if (a == 0) return double(rect.lBottom + 1 - rect.lTop) * double(rect.lRight + 1 - rect.lLeft);
+        const double c = std::cos(a), s = std::sin(a);
+        if (!haveSpans || !RowEndsBoundRotation(c, s)) return FittingAreaSize(rect, a);
+        double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
+        RotatedExtent(spans, rect, c, s, minX, maxX, minY, maxY);
+        return (maxX - minX) * (maxY - minY);
+    };
     for (int k = 0; k < kCandidates; ++k) {
         if (candidates[k] == kEmptyCandidate) continue;
-        const double area = RotationRctAreaSize(rect, candidates[k]);
+        // As RotationRctAreaSize: the sign whose box is smaller.
+        const double plus = fitting(candidates[k]), minus = fitting(-candidates[k]);
+        double area = plus;
+        if (minus < plus) {
+            candidates[k] = -candidates[k];
+            area = minus;
+        }
         if (area < best) {
             best = area;
             angle = candidates[k];
@@ -322,6 +475,12 @@ double CDetectDoc::RotationRctAreaSize(const MYRECT &rect, double &candidate) co
 double CDetectDoc::FittingAreaSize(const MYRECT &rc, double a) const {
     if (a == 0) return double(rc.lBottom + 1 - rc.lTop) * double(rc.lRight + 1 - rc.lLeft);
     double minX = m_lWidth, minY = m_lHeight, maxX = -1, maxY = -1;
+    const double c = std::cos(a), s = std::sin(a);
+    RowSpans spans;
+    if (RowEndsBoundRotation(c, s) && FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans)) {
+        RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
+        return (maxX - minX) * (maxY - minY);
+    }
     VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
         minX = std::min(minX, X);
         maxX = std::max(maxX, X);
@@ -340,15 +499,80 @@ IPCError CDetectDoc::SetSkewAreaInfo(const MYRECT &rc, double a, LOCATION_DATA *
 
     double minX = slots, maxX = -1, minY = slots, maxY = -1;
     const double c = std::cos(a), s = std::sin(a);
-    VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
-        minX = std::min(minX, X);
-        maxX = std::max(maxX, X);
-        minY = std::min(minY, Y);
-        maxY = std::max(maxY, Y);
-        const long ix = TruncL(M + X + 0.5), iy = TruncL(M + Y + 0.5);
-        if (ix >= 0 && ix < slots) ++projX[ix];
-        if (iy >= 0 && iy < slots) ++projY[iy];
-    });
+    // With the corner inside the image the rotated coordinates are finite
+    // and no farther from it than the image's size, so a slot is between 1
+    // and 3 M - 2 and the plain conversion to int equals TruncL. The column
+    // products are made once; a pixel's coordinates are then the same two
+    // rounded sums as the rotation forms. The slots of a row are worked out
+    // without a branch, then counted for its object pixels; a row's pixels
+    // mostly share their Y slot, so those are counted in a run and added
+    // once.
+    RowSpans spans;
+    std::vector<double> colC, colS;
+    std::vector<int> slotX, slotY;
+    const long cols = std::min(m_lWidth - 1, rc.lRight) - std::max(0L, rc.lLeft) + 1;
+    if (RowEndsBoundRotation(c, s) && rc.lLeft >= 0 && rc.lLeft < m_lWidth && rc.lTop >= 0 && rc.lTop < m_lHeight &&
+        slots < INT_MAX && Reserve(std::max(0L, cols), colC, colS, slotX, slotY) &&
+        FindRowSpans(m_pTwoValue, m_lWidth, m_lHeight, rc, spans)) {
+        RotatedExtent(spans, rc, c, s, minX, maxX, minY, maxY);
+        for (long j = 0; j < cols; ++j) {
+            const double dc = double(spans.left + j - rc.lLeft);
+            colC[j] = dc * c;
+            colS[j] = dc * s;
+        }
+        const double m = double(M);
+        const unsigned long uslots = static_cast<unsigned long>(slots);
+        const long rows = static_cast<long>(spans.first.size());
+        for (long i = 0; i < rows; ++i) {
+            if (spans.first[i] > spans.last[i]) continue;
+            const long *row = m_pTwoValue + (spans.top + i) * m_lWidth + spans.left;
+            const double dr = double(spans.top + i - rc.lTop);
+            const double drS = dr * s, drC = dr * c;
+            const long j0 = spans.first[i] - spans.left, j1 = spans.last[i] - spans.left;
+            long j = j0;
+#if defined(__SSE2__)
+            // Two pixels at a time: the same additions in the same order, and
+            // the same truncation.
+            const __m128d vm = _mm_set1_pd(m), vHalf = _mm_set1_pd(0.5), vS = _mm_set1_pd(drS),
+                          vC = _mm_set1_pd(drC);
+            for (; j < j1; j += 2) {
+                const __m128d X = _mm_sub_pd(_mm_loadu_pd(&colC[j]), vS), Y = _mm_add_pd(_mm_loadu_pd(&colS[j]), vC);
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(&slotX[j]),
+                                 _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(vm, X), vHalf)));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(&slotY[j]),
+                                 _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(vm, Y), vHalf)));
+            }
+#endif
+            for (; j <= j1; ++j) {
+                slotX[j] = static_cast<int>(m + (colC[j] - drS) + 0.5);
+                slotY[j] = static_cast<int>(m + (colS[j] + drC) + 0.5);
+            }
+            long runY = -1, runCount = 0;
+            for (j = j0; j <= j1; ++j) {
+                if (!row[j]) continue;
+                const long ix = slotX[j], iy = slotY[j];
+                if (static_cast<unsigned long>(ix) < uslots) ++projX[ix];
+                if (iy == runY) {
+                    ++runCount;
+                } else {
+                    if (static_cast<unsigned long>(runY) < uslots) projY[runY] += runCount;
+                    runY = iy;
+                    runCount = 1;
+                }
+            }
+            if (static_cast<unsigned long>(runY) < uslots) projY[runY] += runCount;
+        }
+    } else {
+        VisitRotatedObjectPixels(m_pTwoValue, m_lWidth, m_lHeight, rc, a, [&](double X, double Y) {
+            minX = std::min(minX, X);
+            maxX = std::max(maxX, X);
+            minY = std::min(minY, Y);
+            maxY = std::max(maxY, Y);
+            const long ix = TruncL(M + X + 0.5), iy = TruncL(M + Y + 0.5);
+            if (ix >= 0 && ix < slots) ++projX[ix];
+            if (iy >= 0 && iy < slots) ++projY[iy];
+        });
+    }
     MYMARGINRECT extent{minY, maxY, minX, maxX};
     CorrectRotationPosition(projX, projY, M, extent);
     minX = extent.dLeft;

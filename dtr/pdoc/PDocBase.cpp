@@ -43,13 +43,21 @@ CPDocBase::~CPDocBase() {
         if (b) GlobalFree(b);
 }
 
-void *CPDocBase::AllocWork(long count, long size) {
+namespace {
+
+void *AllocBlock(long count, long size, UINT flags) {
     if (count < 0 || size < 1) return nullptr;
     const __int128 bytes = static_cast<__int128>(std::max(count, 1L)) * size;
     if (bytes > 0xFFFFFFFFLL) return nullptr;
     // The portability layer's handle is the data pointer itself.
-    return GlobalAlloc(GHND, static_cast<SIZE_T>(bytes));
+    return GlobalAlloc(flags, static_cast<SIZE_T>(bytes));
 }
+
+}  // namespace
+
+void *CPDocBase::AllocWork(long count, long size) { return AllocBlock(count, size, GHND); }
+
+void *CPDocBase::AllocWorkUnfilled(long count, long size) { return AllocBlock(count, size, GMEM_MOVEABLE); }
 
 void CPDocBase::FreeWork(void *&block) {
     if (block) GlobalFree(block);
@@ -166,19 +174,36 @@ IPCError CPDocBase::SetAnalysisData(PREVIEW_DATA *page, bool colour, bool effect
     if (!cols) return IPC_NO_MEMORY;
     double X = 0;
     for (long j = 0; j < m_lWidth; ++j, X += m_dScale) cols[j] = std::min(half + TruncL(X), W - 1) * bpp;
+    // Each sampled row is a stretch of the page far from the last one, which
+    // the memory system does not foresee: while one row is read, one line in
+    // every cache line's worth of samples of the row after next is asked for.
+    // A hint only; it reads nothing.
+    const long lineStep = std::max(1L, 64 / std::max(1L, TruncL(m_dScale) * bpp));
     double Y = 0;
     for (long i = 0; i < m_lHeight; ++i, Y += m_dScale) {
         const unsigned char *srow = src + std::min(half + TruncL(Y), H - 1) * sbpl;
+        const unsigned char *ahead = src + std::min(half + TruncL(Y + 2 * m_dScale), H - 1) * sbpl;
         unsigned char *drow = m_pImage + i * m_lBytePerLine;
+        long k = 0;
         if (colour) {
             for (long j = 0; j < m_lWidth; ++j) {
+                if (++k == lineStep) {
+                    k = 0;
+                    __builtin_prefetch(ahead + cols[j]);
+                }
                 const unsigned char *p = srow + cols[j];
                 drow[3 * j] = p[0];
                 drow[3 * j + 1] = p[1];
                 drow[3 * j + 2] = p[2];
             }
         } else {
-            for (long j = 0; j < m_lWidth; ++j) drow[j] = srow[cols[j]];
+            for (long j = 0; j < m_lWidth; ++j) {
+                if (++k == lineStep) {
+                    k = 0;
+                    __builtin_prefetch(ahead + cols[j]);
+                }
+                drow[j] = srow[cols[j]];
+            }
         }
     }
     std::free(cols);
@@ -275,11 +300,20 @@ IPCError CPDocBase::MakeGrayData(long w, long h, long bytesPerLine, const unsign
     if (colour) {
         const long maxSkip = std::max({m_nSkipR, m_nSkipG, m_nSkipB});
         if (maxSkip > 2 || !RowFits(w, 3, bytesPerLine)) return IPC_BAD_PARAMETER;
+        // Held in locals: the byte stores could alias the members, which
+        // would be read again for every pixel.
+        const long r = m_nSkipR, g = m_nSkipG, b = m_nSkipB;
         for (long y = 0; y < h; ++y) {
             const unsigned char *s = src + y * bytesPerLine;
             unsigned char *d = dst + y * w;
-            for (long x = 0; x < w; ++x, s += 3)
-                d[x] = static_cast<unsigned char>((51 * (s[m_nSkipR] + s[m_nSkipB]) + 154 * s[m_nSkipG]) >> 8);
+            if (g == 1 && ((r == 0 && b == 2) || (r == 2 && b == 0))) {
+                // Red and blue weigh alike: either order of the two.
+                for (long x = 0; x < w; ++x, s += 3)
+                    d[x] = static_cast<unsigned char>((51 * (s[0] + s[2]) + 154 * s[1]) >> 8);
+            } else {
+                for (long x = 0; x < w; ++x, s += 3)
+                    d[x] = static_cast<unsigned char>((51 * (s[r] + s[b]) + 154 * s[g]) >> 8);
+            }
         }
     } else {
         if (w > bytesPerLine) return IPC_BAD_PARAMETER;
@@ -344,13 +378,19 @@ IPCError CPDocBase::MakeTwoValueData(long w, long h, const unsigned char *grey, 
     if (w < 1 || h < 1) return IPC_BAD_PARAMETER;
     const unsigned long low = m_ulGrayLow, high = m_ulGrayHigh, wide = m_ulGrayHigh + 25;
     const long edge = std::min(MmToPixel(0.5, m_lResolution), w - 1);
+    // The paper's first columns are often darkened by the feed; they are
+    // judged against a wider band. Both bands are looked up by grey level.
+    long inBand[256], inWide[256];
+    for (unsigned long g = 0; g < 256; ++g) {
+        inBand[g] = (low <= g && g <= high) ? 0 : 1;
+        inWide[g] = (low <= g && g <= wide) ? 0 : 1;
+    }
+    const long firstNarrow = std::max(0L, edge + 1);
     for (long y = 0; y < h; ++y) {
         const unsigned char *g = grey + y * w;
         long *o = out + y * w;
-        for (long x = 0; x < w; ++x) o[x] = (low <= g[x] && g[x] <= high) ? 0 : 1;
-        // The paper's first columns are often darkened by the feed; they are
-        // judged against a wider band.
-        for (long x = 0; x <= edge; ++x) o[x] = (low <= g[x] && g[x] <= wide) ? 0 : 1;
+        for (long x = 0; x < firstNarrow; ++x) o[x] = inWide[g[x]];
+        for (long x = firstNarrow; x < w; ++x) o[x] = inBand[g[x]];
     }
     return IPC_SUCCESS;
 }
@@ -398,15 +438,16 @@ IPCError CPDocBase::CorrectTwoValueDataForCustom(long w, long h, long *image, bo
         std::max({m_nSkipR, m_nSkipG, m_nSkipB}) > 2)
         return IPC_BAD_PARAMETER;
     const long s = MmToPixel(0.5, m_lResolution);
+    // Held in locals: the stores into the image could alias the references.
+    const long ref0 = info->lRef0, ref1 = info->lRef1, ref2 = info->lRef2;
+    const long r = m_nSkipR, g = m_nSkipG, b = m_nSkipB;
     for (long y = 0; y < h; ++y) {
         const unsigned char *p = m_pImage + y * m_lBytePerLine;
         long *o = image + y * w;
         for (long x = std::max(0L, s); x < w; ++x) {
             if (o[x] != 0) continue;
             const unsigned char *q = p + 3 * x;
-            if (std::labs(info->lRef0 - q[m_nSkipR]) >= 60 || std::labs(info->lRef1 - q[m_nSkipG]) >= 60 ||
-                std::labs(info->lRef2 - q[m_nSkipB]) >= 60)
-                o[x] = 1;
+            if (std::labs(ref0 - q[r]) >= 60 || std::labs(ref1 - q[g]) >= 60 || std::labs(ref2 - q[b]) >= 60) o[x] = 1;
         }
     }
     return IPC_SUCCESS;
@@ -445,32 +486,52 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     // object pixel, which allows at most one per 2 x 2 block.
     const __int128 slots = static_cast<__int128>(w / 2 + w % 2) * (h / 2 + h % 2) + 2;
     if (slots > (1L << 40)) return IPC_BAD_PARAMETER;
-    long *parent = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
-    long *final = static_cast<long *>(AllocWork(static_cast<long>(slots), sizeof(long)));
-    if (!parent || !final) {
-        if (parent) GlobalFree(parent);
-        if (final) GlobalFree(final);
-        return IPC_NO_MEMORY;
-    }
+    // A page has far fewer areas than the bound: the table of sets grows as
+    // labels are made. Each entry is written when its label is made, so the
+    // table needs no zero fill.
     const long nSlots = static_cast<long>(slots);
+    long capacity = std::min(nSlots, 4096L);
+    long *parent = static_cast<long *>(std::malloc(static_cast<size_t>(capacity) * sizeof(long)));
+    if (!parent) return IPC_NO_MEMORY;
     long next = 2;
+    // A pixel may carry any label of its set during the first pass: the
+    // second maps every label through its set's root. The earlier
+    // neighbours of a pixel that are themselves 8-adjacent were joined when
+    // the later of them was labelled, so the pixel above stands for all
+    // three of its row, and the left and upper-left ones for each other:
+    // only the upper-right pixel, with the left or the upper-left one, can
+    // bring two sets together.
     for (long y = 0; y < h; ++y) {
         long *row = image + y * w;
         const long *up = y > 0 ? row - w : nullptr;
         for (long x = 0; x < w; ++x) {
             if (row[x] == 0) continue;
-            const long nb[4] = {x > 0 ? row[x - 1] : 0, up ? up[x] : 0, (up && x > 0) ? up[x - 1] : 0,
-                                (up && x + 1 < w) ? up[x + 1] : 0};
-            long label = 0;
-            for (long n : nb) {
-                if (n == 0) continue;
-                label = label ? Join(parent, label, n) : FindRoot(parent, n);
+            long label;
+            const long above = up ? up[x] : 0;
+            if (above) {
+                label = above;
+            } else {
+                const long left = x > 0 ? row[x - 1] : 0;
+                const long upLeft = (up && x > 0) ? up[x - 1] : 0;
+                const long upRight = (up && x + 1 < w) ? up[x + 1] : 0;
+                const long side = left ? left : upLeft;
+                if (upRight) label = side ? Join(parent, side, upRight) : upRight;
+                else label = side;
             }
             if (!label) {
                 if (next >= nSlots) {  // cannot happen by the bound above
-                    GlobalFree(parent);
-                    GlobalFree(final);
+                    std::free(parent);
                     return IPC_BAD_PARAMETER;
+                }
+                if (next >= capacity) {
+                    const long grown = std::min(nSlots, 2 * capacity);
+                    long *bigger = static_cast<long *>(std::realloc(parent, static_cast<size_t>(grown) * sizeof(long)));
+                    if (!bigger) {
+                        std::free(parent);
+                        return IPC_NO_MEMORY;
+                    }
+                    parent = bigger;
+                    capacity = grown;
                 }
                 label = next;
                 parent[next] = next;
@@ -478,6 +539,12 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
             }
             row[x] = label;
         }
+    }
+    // Every area's number, in label order (written before it is read).
+    long *final = static_cast<long *>(std::malloc(static_cast<size_t>(next) * sizeof(long)));
+    if (!final) {
+        std::free(parent);
+        return IPC_NO_MEMORY;
     }
     long areas = 0;
     for (long l = 2; l < next; ++l) {
@@ -490,27 +557,40 @@ IPCError CPDocBase::DoAreaLabeling(long w, long h, long *image) {
     m_lAreaNum = 0;
     AREA_RECT *rects = static_cast<AREA_RECT *>(AllocWork(areas, sizeof(AREA_RECT)));
     if (!rects) {
-        GlobalFree(parent);
-        GlobalFree(final);
+        std::free(parent);
+        std::free(final);
         return IPC_NO_MEMORY;
     }
     for (long k = 0; k < areas; ++k) rects[k] = AREA_RECT{h, -1, w, -1, 0, 0, 0};
+    // The areas' extents are taken a run of one area at a time.
     for (long y = 0; y < h; ++y) {
         long *row = image + y * w;
-        for (long x = 0; x < w; ++x) {
-            if (row[x] == 0) continue;
-            const long l = final[row[x]];
-            row[x] = l;
+        long x = 0;
+        while (x < w) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            // A run mostly carries one label of the first pass, copied down
+            // from the row above; only a different one is looked up.
+            const long raw = row[x];
+            const long l = final[raw];
+            const long start = x;
+            row[x++] = l;
+            while (x < w && row[x] != 0) {
+                if (row[x] != raw && final[row[x]] != l) break;
+                row[x++] = l;
+            }
             AREA_RECT &a = rects[l - 2];
             a.lTop = std::min(a.lTop, y);
             a.lBottom = std::max(a.lBottom, y);
-            a.lLeft = std::min(a.lLeft, x);
-            a.lRight = std::max(a.lRight, x);
-            ++a.lCount;
+            a.lLeft = std::min(a.lLeft, start);
+            a.lRight = std::max(a.lRight, x - 1);
+            a.lCount += x - start;
         }
     }
-    GlobalFree(parent);
-    GlobalFree(final);
+    std::free(parent);
+    std::free(final);
     m_pAreaRect = rects;
     m_lAreaNum = areas;
     return IPC_SUCCESS;

@@ -10,7 +10,8 @@
 // SetGrayValueThresholdBH, DoAreaLabeling, ResetAreaRect,
 // RemoveSmallLabelArea.
 //
-// Every buffer is a GlobalAlloc block (zero-filled) owned by the worker.
+// Every buffer is a GlobalAlloc block owned by the worker, zero-filled
+// unless each of its bytes is written before it is read.
 // Methods that take a width and height trust them to describe the worker's
 // own buffers; the page image is checked against its own record.
 #ifndef KV_DTR_PDOC_PDOCBASE_H
@@ -72,6 +73,9 @@ public:
     // count x size bytes, or null when the size is impossible or memory is
     // out; and the release of one block.
     static void *AllocWork(long count, long size);
+    // The same without the zero fill, for a block whose every byte is
+    // written before it is read.
+    static void *AllocWorkUnfilled(long count, long size);
     static void FreeWork(void *&block);
     // Millimetres to pixels at a resolution, rounded.
     static long MmToPixel(double mm, long dpi);

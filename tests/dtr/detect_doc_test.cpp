@@ -307,6 +307,45 @@ TEST(DocumentLocationSteps, CandidatesFromTheHistogram) {
     EXPECT_DOUBLE_EQ(d.CalAngleFromTwoPoints(POINT32{0, 0}, POINT32{1, 19}), std::atan(2.0 / 20.0));
 }
 
+TEST(DocumentLocationSteps, FittedBoxSpansEveryRotatedObjectPixel) {
+    // A ragged blob with holes, empty rows and one-pixel rows: the box of
+    // its pixels rotated about the rectangle's corner, each coordinate
+    // formed as dc cos a - dr sin a and dc sin a + dr cos a.
+    const long w = 41, h = 33;
+    CDetectDoc d;
+    d.m_lWidth = w;
+    d.m_lHeight = h;
+    d.m_pTwoValue = static_cast<long *>(CPDocBase::AllocWork(w * h, sizeof(long)));
+    unsigned state = 7;
+    for (long y = 2; y < h - 1; ++y) {
+        if (y == 9 || y == 10) continue;
+        for (long x = 3 + y % 5; x < w - 2 - (y * 7) % 9; ++x) {
+            state = state * 1103515245u + 12345u;
+            if ((state >> 16) % 5 != 0) d.m_pTwoValue[y * w + x] = 2 + (state >> 20) % 3;
+        }
+    }
+    d.m_pTwoValue[20 * w + 30] = 0;
+    for (long x = 0; x < w; ++x) d.m_pTwoValue[16 * w + x] = x == 12 ? 1 : 0;
+    struct Box { MYRECT rc; } boxes[] = {{{0, h - 1, 0, w - 1}}, {{4, 25, 6, 30}}, {{-3, h + 5, -2, w + 4}}};
+    for (const Box &box : boxes)
+        for (double a : {0.3, -0.3, 0.0021, -0.4363, 1.2, -1.5, 2.0}) {
+            const MYRECT &rc = box.rc;
+            const double c = std::cos(a), s = std::sin(a);
+            double minX = w, minY = h, maxX = -1, maxY = -1;
+            for (long y = std::max(0L, rc.lTop); y <= std::min(h - 1, rc.lBottom); ++y)
+                for (long x = std::max(0L, rc.lLeft); x <= std::min(w - 1, rc.lRight); ++x) {
+                    if (!d.m_pTwoValue[y * w + x]) continue;
+                    const double dc = double(x - rc.lLeft), dr = double(y - rc.lTop);
+                    const double X = dc * c - dr * s, Y = dc * s + dr * c;
+                    minX = std::min(minX, X);
+                    maxX = std::max(maxX, X);
+                    minY = std::min(minY, Y);
+                    maxY = std::max(maxY, Y);
+                }
+            EXPECT_EQ(d.FittingAreaSize(rc, a), (maxX - minX) * (maxY - minY)) << a << " in " << rc.lLeft;
+        }
+}
+
 TEST(DocumentLocationSteps, ClippingAndInnerMargin) {
     CDetectDoc d;
     d.m_lWidth = 400;

@@ -172,6 +172,22 @@ TEST(Images, GreyBandAndTwoValue) {
     EXPECT_EQ(grey[0], 150);  // (51 * 150 + 154 * 200) / 256 = 150.2
     EXPECT_EQ(grey[1], 20);   // (51 * 40 + 154 * 20) / 256 = 20.0
     EXPECT_EQ(b.MakeGrayData(2, 1, 8, nullptr, grey, true), IPC_NO_MEMORY);
+    // Channel offsets: red and blue weigh alike, so swapping them changes
+    // nothing; any other order weighs other bytes.
+    struct Order { uint16_t r, g, b; unsigned char first, second; } orders[] = {
+        {2, 1, 0, 150, 20},
+        {1, 0, 2, 109, 15},  // (51 * 250 + 154 * 100) / 256 = 109.96, (51 * 50 + 154 * 10) / 256 = 15.98
+        {1, 1, 1, 200, 20},  // 256 * G / 256
+    };
+    for (const Order &o : orders) {
+        CPDocBase c;
+        c.m_nSkipR = o.r;
+        c.m_nSkipG = o.g;
+        c.m_nSkipB = o.b;
+        ASSERT_EQ(c.MakeGrayData(2, 1, 8, rgb, grey, true), 0);
+        EXPECT_EQ(grey[0], o.first) << o.r << o.g << o.b;
+        EXPECT_EQ(grey[1], o.second) << o.r << o.g << o.b;
+    }
 
     struct Band { unsigned long base, low, high; } bands[] = {{100, 68, 132}, {223, 191, 255}, {224, 192, 255}, {32, 0, 64}};
     for (const Band &bd : bands) {
@@ -280,6 +296,37 @@ TEST(Labelling, JoinedShapesAreOneAreaEach) {
     EXPECT_EQ(b.m_pAreaRect[3].lBottom, 5);
     EXPECT_EQ(b.m_pAreaRect[3].lCount, 5);
     EXPECT_EQ(b.m_pAreaRect[4].lCount, 1);
+}
+
+TEST(Labelling, ThousandsOfDotsThenAJoinedComb) {
+    // 5000 isolated dots (rows 0, 2, ..., 98 at even columns) take the first
+    // numbers in raster order; then 100 teeth (rows 100-198 at even columns)
+    // start 100 provisional labels that the full bottom row 199 joins into
+    // one area, number 5002.
+    const long w = 200, h = 200;
+    std::vector<long> img(size_t(w * h), 0);
+    for (long y = 0; y < 100; y += 2)
+        for (long x = 0; x < w; x += 2) img[size_t(y * w + x)] = 1;
+    for (long y = 100; y < 199; ++y)
+        for (long x = 0; x < w; x += 2) img[size_t(y * w + x)] = 1;
+    for (long x = 0; x < w; ++x) img[size_t(199 * w + x)] = 1;
+    CPDocBase b;
+    ASSERT_EQ(b.DoAreaLabeling(w, h, img.data()), 0);
+    ASSERT_EQ(b.m_lAreaNum, 5001);
+    EXPECT_EQ(img[0], 2);
+    EXPECT_EQ(img[size_t(2 * w + 6)], 2 + 100 + 3);
+    EXPECT_EQ(img[size_t(98 * w + 198)], 2 + 4999);
+    EXPECT_EQ(b.m_pAreaRect[4999].lCount, 1);
+    EXPECT_EQ(b.m_pAreaRect[4999].lLeft, 198);
+    EXPECT_EQ(img[size_t(100 * w)], 5002);
+    EXPECT_EQ(img[size_t(100 * w + 198)], 5002);
+    EXPECT_EQ(img[size_t(199 * w + 1)], 5002);
+    const AREA_RECT &comb = b.m_pAreaRect[5000];
+    EXPECT_EQ(comb.lTop, 100);
+    EXPECT_EQ(comb.lBottom, 199);
+    EXPECT_EQ(comb.lLeft, 0);
+    EXPECT_EQ(comb.lRight, 199);
+    EXPECT_EQ(comb.lCount, 100 * 99 + 200);
 }
 
 TEST(Labelling, SmallAreasGoAtTheTwoMillimetreLimit) {
