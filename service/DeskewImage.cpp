@@ -27,6 +27,25 @@ namespace {
 // The estimator's image fields are 16 bits wide.
 constexpr uint32_t kMaxSide = 65535;
 
+// Runs body(first, end) over disjoint ranges covering [0, rows) on the
+// worker pool; for the line-by-line copies, fills and byte swaps of a page,
+// whose lines are independent.
+template <class Body>
+void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
+    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
+}
+
+// A copy of `bytes` bytes split into lines of `line` bytes over the pool.
+void copy_by_lines(BYTE *to, const BYTE *from, uint64_t bytes, uint64_t line) {
+    if (bytes == 0 || line == 0) return;
+    for_lines((bytes + line - 1) / line, line, [&](long first, long end) {
+        const uint64_t lo = uint64_t(first) * line, hi = std::min(bytes, uint64_t(end) * line);
+        std::memcpy(to + lo, from + lo, hi - lo);
+    });
+}
+
 }  // namespace
 
 int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
@@ -54,7 +73,8 @@ int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
     if (tenths != 0) {
         if (HGLOBAL rotated = rotate_dib(image.Handle(), false, angle)) {
             const SIZE_T bytes = std::min(GlobalSize(rotated), GlobalSize(image.Handle()));
-            CopyMemory(image.Handle(), rotated, bytes);
+            copy_by_lines(static_cast<BYTE *>(image.Handle()), static_cast<const BYTE *>(rotated), bytes,
+                          std::max<uint64_t>(DibStride(uint64_t(std::max<long>(DibWidth(rotated), 1)), 24), 1));
             GlobalFree(rotated);
             angle = 0.0;
         }
@@ -96,22 +116,19 @@ PixelRun run_inside(long f0, long step, long limit, long n) {
     return {lo, hi};
 }
 
-// Runs body(first, end) over disjoint ranges covering [0, rows) on the
-// worker pool; for the line-by-line copies and byte swaps of a page, whose
-// lines are independent.
-template <class Body>
-void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
-    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
-            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
-            const_cast<Body *>(&body));
-}
-
-// Rows [first, end) of the job's range, counted from its first row.
+// Rows [first, end) of the job's range, counted from its first row. The
+// target block is not zeroed beforehand: the padding after each row's
+// pixels is cleared here, by the thread that writes the row.
 void rotate_some_rows(void *context, long first, long end) {
     RotateJob part = *static_cast<const RotateJob *>(context);
     part.end = part.first + end;
     part.first += first;
     rotate_rows(part);
+    const long wt = DibWidth(part.target), ht = DibHeight(part.target);
+    const uint64_t stride = row_bytes(uint64_t(wt), 24, true), used = uint64_t(wt) * 3;
+    BYTE *rows = DibFindBits(part.target);
+    for (long y = std::max(0L, part.first); y < std::min(ht, part.end); ++y)
+        std::memset(rows + uint64_t(y) * stride + used, 0, stride - used);
 }
 
 }  // namespace
@@ -129,7 +146,9 @@ HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
     }
     const uint64_t head = uint64_t(DibFindBits(bitmap) - static_cast<BYTE *>(bitmap));
     const uint64_t bytes = head + row_bytes(uint64_t(nw), 24, true) * uint64_t(nh);
-    HGLOBAL rotated = GlobalAlloc(GHND, bytes);
+    // Every byte after the header is written by the rows (pixels and
+    // padding), so the block is not zeroed first.
+    HGLOBAL rotated = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!rotated) return nullptr;
     CopyMemory(rotated, bitmap, head);
     auto *header = static_cast<BITMAPINFOHEADER *>(rotated);
@@ -233,28 +252,42 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     TW_IMAGEINFO canvas_info = info;
     canvas_info.ImageWidth = W2;
     canvas_info.ImageLength = H2;
+    // Every canvas line is written below, so its block is not zeroed first.
     CNativeImageEx canvas;
-    if (!canvas.CreateWithBits(canvas_info, palette_kind, palette_kind == 0)) return;
+    if (!canvas.CreateWithBits(canvas_info, palette_kind, palette_kind == 0, false)) return;
     BYTE *canvas_bits = canvas.Bits();
     BYTE *bitmap_bits = image.Bits();
     if (!canvas_bits || !bitmap_bits) return;
-    std::memset(canvas_bits, bits == 1 ? 0 : 255, canvas.ImageSize());
 
     const uint64_t canvas_stride = uint64_t(job.source.lBytesPerLine);
     const uint64_t bitmap_stride = uint64_t(job.output_bytes_per_line);
     const uint64_t start = row_bytes(uint64_t((W2 - W) / 2), bits, false);
     const uint64_t line = row_bytes(uint64_t(W), bits, false);
     const uint64_t fits = canvas_stride > start ? std::min(line, canvas_stride - start) : 0;
-    for (long y = 0; y < H; ++y) {
-        const long to = (H2 - H) / 2 + y;
-        if (to < 0 || to >= H2) continue;
-        std::memcpy(canvas_bits + uint64_t(to) * canvas_stride + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
+    const long top = (H2 - H) / 2;
+    const uint64_t canvas_rows = std::min<uint64_t>(uint64_t(H2), canvas.ImageSize() / std::max<uint64_t>(canvas_stride, 1));
+    // Each canvas line is filled and, inside the page's band, given its page
+    // line by the thread that first touches it.
+    for_lines(canvas_rows, canvas_stride, [&](long first, long end) {
+        for (long to = first; to < end; ++to) {
+            BYTE *target = canvas_bits + uint64_t(to) * canvas_stride;
+            std::memset(target, bits == 1 ? 0 : 255, canvas_stride);
+            const long y = to - top;
+            if (y >= 0 && y < H) std::memcpy(target + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
+        }
+    });
+    // The deskew object writes into a zeroed scratch image first: a rotation
+    // that fails leaves the page as it was instead of the zeroed output.
+    const uint64_t output_size = uint64_t(job.output_size);
+    auto *rotated = static_cast<uint8_t *>(std::malloc(std::max<uint64_t>(output_size, 1)));
+    if (rotated) {
+        for_lines((output_size + bitmap_stride - 1) / bitmap_stride, bitmap_stride, [&](long first, long end) {
+            const uint64_t lo = uint64_t(first) * bitmap_stride, hi = std::min(output_size, uint64_t(end) * bitmap_stride);
+            std::memset(rotated + lo, 0, hi - lo);
+        });
+        if (correct_skew(job, info, canvas_bits, rotated, true) == 0)
+            copy_by_lines(bitmap_bits, rotated, output_size, bitmap_stride);
     }
-    // The deskew object writes into a scratch image first: a rotation that
-    // fails leaves the page as it was instead of the zeroed output.
-    auto *rotated = static_cast<uint8_t *>(std::calloc(uint64_t(job.output_size), 1));
-    if (rotated && correct_skew(job, info, canvas_bits, rotated, true) == 0)
-        std::memcpy(bitmap_bits, rotated, uint64_t(job.output_size));
     std::free(rotated);
     canvas.Unlock();
     image.Unlock();
@@ -285,8 +318,9 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     // A 1-bit page comes with its ink as set bits, and its palette says so
     // (entry 0 white, entry 1 black): the estimator then takes the ink as
     // the marks it measures, not the paper around them.
+    // Every line byte is written by the copy below.
     CNativeImageEx image;
-    if (!image.CreateWithBits(info, palette_kind, palette_kind == 0)) {
+    if (!image.CreateWithBits(info, palette_kind, palette_kind == 0, false)) {
         FreeLibrary(g_hInst);
         return;
     }
@@ -300,13 +334,17 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         });
 
     // Bottom line first, from the end of the body; a padded line gives only
-    // what a bitmap line holds.
+    // what a bitmap line holds, a short one is padded with zeros.
     const uint64_t stride = row_bytes(width, info.BitsPerPixel, true);
     const uint64_t copy = std::min(bpl, stride);
     BYTE *bits = image.Bits();
     const uint8_t *end = page + *body_size;
     for_lines(height, bpl, [&](long first, long last) {
-        for (long i = first; i < last; ++i) std::memcpy(bits + uint64_t(i) * stride, end - uint64_t(i + 1) * bpl, copy);
+        for (long i = first; i < last; ++i) {
+            BYTE *line = bits + uint64_t(i) * stride;
+            std::memcpy(line, end - uint64_t(i + 1) * bpl, copy);
+            std::memset(line + copy, 0, stride - copy);
+        }
     });
     image.Unlock();
 

@@ -79,20 +79,22 @@ bool CNativeImage::Create(const TW_IMAGEINFO &info, int palette_kind, bool inver
     return true;
 }
 
-bool CNativeImage::CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted) {
+bool CNativeImage::CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted, bool zero_lines) {
     if (!Create(info, palette_kind, inverted)) return false;
-    const uint64_t bytes = sizeof(BITMAPINFOHEADER) + uint64_t(DibPaletteSize(m_hDib)) + m_dwImageSize + 16;
-    HGLOBAL grown = GlobalReAlloc(m_hDib, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    const uint64_t head = sizeof(BITMAPINFOHEADER) + uint64_t(DibPaletteSize(m_hDib));
+    const uint64_t bytes = head + m_dwImageSize + 16;
+    // A fresh block instead of a grown one: its pages are faulted in by
+    // whoever writes them first (the threads that fill the lines), and a
+    // caller that writes every line byte itself has nothing zeroed twice.
+    HGLOBAL grown = GlobalAlloc(zero_lines ? GHND : GMEM_MOVEABLE, bytes);
     if (!grown) {
         Free();
         return false;
     }
+    std::memcpy(grown, m_hDib, head);
+    if (!zero_lines) std::memset(static_cast<BYTE *>(grown) + head + m_dwImageSize, 0, 16);
+    free_bitmap(m_hDib);
     m_hDib = grown;
-    // GlobalReAlloc keeps the old bytes but leaves the new tail as it was
-    // found; the lines start out zero.
-    BYTE *block = static_cast<BYTE *>(m_hDib);
-    const uint64_t head = sizeof(BITMAPINFOHEADER) + DibPaletteSize(block);
-    std::memset(block + head, 0, bytes - head);
     return true;
 }
 

@@ -18,8 +18,10 @@ public:
 
     // The header and palette (kind as in FillPaletteByKind) without pixel room.
     bool Create(const TW_IMAGEINFO &info, int palette_kind, bool inverted);
-    // As Create, with room for the pixel lines and 16 spare bytes.
-    bool CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted);
+    // As Create, with room for the pixel lines and 16 spare bytes, all zero;
+    // without `zero_lines` the lines are left as found (the caller writes
+    // every byte of them) and only the spare bytes are zeroed.
+    bool CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted, bool zero_lines = true);
     BYTE *Bits();
     void Unlock();
     void Free();
