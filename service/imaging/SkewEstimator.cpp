@@ -82,18 +82,14 @@ bool import_binary(HGLOBAL dib, const DibLayout &layout, SkewImageRecord &record
     const uint32_t full_bytes = width >> 3;
     const BYTE tail_mask = BYTE(0xFF00u >> (width & 7));
     int posted = -1;
+    const BYTE flip = invert ? 0xFF : 0x00;
+    const uint32_t used = full_bytes + ((width & 7) ? 1 : 0);
     for (uint32_t y = 0; y < height; ++y) {
         const BYTE *from = source + layout.bits_offset + uint64_t(height - 1 - y) * layout.stride;
         BYTE *to = target + uint64_t(y) * stride;
-        for (uint32_t i = 0; i < stride; ++i) {
-            BYTE b = from[i];
-            if (invert) b = BYTE(~b);
-            if (i > full_bytes || (i == full_bytes && (width & 7) == 0))
-                b = 0;
-            else if (i == full_bytes)
-                b &= tail_mask;
-            to[i] = b;
-        }
+        for (uint32_t i = 0; i < full_bytes; ++i) to[i] = BYTE(from[i] ^ flip);
+        if (width & 7) to[full_bytes] = BYTE((from[full_bytes] ^ flip) & tail_mask);
+        std::memset(to + used, 0, stride - used);
         const int percent = static_cast<int>(uint64_t(y + 1) * 100 / height);
         if (percent != posted) {
             PostMessage(hwndAppInf, kProgressMessage, kImportProgressParam, percent);
