@@ -276,19 +276,22 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
             if (y >= 0 && y < H) std::memcpy(target + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
         }
     });
-    // The deskew object writes into a zeroed scratch image first: a rotation
-    // that fails leaves the page as it was instead of the zeroed output.
-    const uint64_t output_size = uint64_t(job.output_size);
-    auto *rotated = static_cast<uint8_t *>(std::malloc(std::max<uint64_t>(output_size, 1)));
-    if (rotated) {
-        for_lines((output_size + bitmap_stride - 1) / bitmap_stride, bitmap_stride, [&](long first, long end) {
-            const uint64_t lo = uint64_t(first) * bitmap_stride, hi = std::min(output_size, uint64_t(end) * bitmap_stride);
-            std::memset(rotated + lo, 0, hi - lo);
-        });
-        if (correct_skew(job, info, canvas_bits, rotated, true) == 0)
-            copy_by_lines(bitmap_bits, rotated, output_size, bitmap_stride);
+    // The deskew object writes straight into the bitmap: it checks and
+    // allocates everything before it writes its first row, so a rotation
+    // that fails leaves the page as it was. It writes every pixel of every
+    // row; what lies after a row's last pixel (the unused bits of its last
+    // byte, the padding) is then cleared, as in a zeroed output.
+    if (correct_skew(job, info, canvas_bits, bitmap_bits, true) == 0) {
+        const uint64_t used = row_bytes(uint64_t(W), bits, false);
+        const BYTE last_mask = (uint64_t(W) * bits) % 8 ? BYTE(0xFF00u >> ((uint64_t(W) * bits) % 8)) : BYTE(0xFF);
+        for (long y = 0; y < H; ++y) {
+            BYTE *row = bitmap_bits + uint64_t(y) * bitmap_stride;
+            if (used > 0 && used <= bitmap_stride) {
+                row[used - 1] &= last_mask;
+                std::memset(row + used, 0, bitmap_stride - used);
+            }
+        }
     }
-    std::free(rotated);
     canvas.Unlock();
     image.Unlock();
 }
