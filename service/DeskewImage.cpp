@@ -198,21 +198,24 @@ void rotate_rows(const RotateJob &job) {
         std::memset(row, 255, uint64_t(lo) * 3);
         long u = u0 + lo * C, v = v0 + lo * S;
         BYTE *out = row + uint64_t(lo) * 3;
+        // The three bytes of a pixel are blended at once, each in its own
+        // 16-bit lane of one word: a byte times a weight plus another times
+        // the rest of 255 is at most 255 x 255, so no lane spills into the
+        // next, and the shift's spill from the lane above is masked off.
+        // Each lane gets blend()'s value exactly.
+        constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
+        auto lanes = [](const BYTE *p) { return uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32; };
         for (long x = lo; x < hi; ++x, u += C, v += S, out += 3) {
             const long xs = u >> 10, ys = v >> 10;
-            const uint16_t fx = uint16_t((u & 1023) >> 2), fy = uint16_t((v & 1023) >> 2);
+            const uint64_t fx = uint64_t((u & 1023) >> 2), fy = uint64_t((v & 1023) >> 2);
             const BYTE *p00 = src + uint64_t(ys) * source_stride + uint64_t(xs) * 3;
             const BYTE *p10 = p00 + source_stride;
-            BYTE value[3];
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) {
-                const uint16_t top = blend(p00[k], uint16_t(255 - fx), p00[3 + k], fx);
-                const uint16_t bottom = blend(p10[k], uint16_t(255 - fx), p10[3 + k], fx);
-                value[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
-            }
-            out[0] = value[0];
-            out[1] = value[1];
-            out[2] = value[2];
+            const uint64_t top = ((lanes(p00) * (255 - fx) + lanes(p00 + 3) * fx) >> 8) & kLanes;
+            const uint64_t bottom = ((lanes(p10) * (255 - fx) + lanes(p10 + 3) * fx) >> 8) & kLanes;
+            const uint64_t value = ((top * (255 - fy) + bottom * fy) >> 8) & kLanes;
+            out[0] = BYTE(value);
+            out[1] = BYTE(value >> 16);
+            out[2] = BYTE(value >> 32);
         }
         std::memset(row + uint64_t(hi) * 3, 255, uint64_t(wt - hi) * 3);
     }
