@@ -37,6 +37,17 @@ void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
             const_cast<Body *>(&body));
 }
 
+// n pixels of three bytes from `from` to `to` with the first and third
+// byte of each exchanged (the buffers do not overlap).
+void copy_swapping(BYTE *to, const BYTE *from, uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i, to += 3, from += 3) {
+        const BYTE first = from[0], second = from[1], third = from[2];
+        to[0] = third;
+        to[1] = second;
+        to[2] = first;
+    }
+}
+
 // A copy of `bytes` bytes split into lines of `line` bytes over the pool.
 void copy_by_lines(BYTE *to, const BYTE *from, uint64_t bytes, uint64_t line) {
     if (bytes == 0 || line == 0) return;
@@ -331,10 +342,14 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         return;
     }
     auto *page = static_cast<uint8_t *>(*body);
+    const uint64_t out_bpl = info.PixelType == 2 ? width * 3 : info.PixelType == 1 ? width : (width + 7) / 8;
     // The swap works on the first lines of the body and the bitmap takes the
     // last ones, which differ when the body is longer: two passes, each over
-    // independent lines.
-    if (colour)
+    // independent lines. When the body is just the packed lines, the copy
+    // back below rewrites every byte of it, so the swapped body is never
+    // seen: the lines are swapped on their way into the bitmap instead.
+    const bool swap_on_copy = colour && *body_size == height * bpl && bpl == out_bpl;
+    if (colour && !swap_on_copy)
         for_lines(height, bpl, [&](long first, long last) {
             CNativeImage::SwapRedBlue(page + uint64_t(first) * bpl, uint32_t(bpl), uint32_t(last - first));
         });
@@ -348,7 +363,10 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     for_lines(height, bpl, [&](long first, long last) {
         for (long i = first; i < last; ++i) {
             BYTE *line = bits + uint64_t(i) * stride;
-            std::memcpy(line, end - uint64_t(i + 1) * bpl, copy);
+            if (swap_on_copy)
+                copy_swapping(line, end - uint64_t(i + 1) * bpl, width);
+            else
+                std::memcpy(line, end - uint64_t(i + 1) * bpl, copy);
             std::memset(line + copy, 0, stride - copy);
         }
     });
@@ -359,7 +377,6 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     if (deskewer.Deskew(image, angle) == 0 && std::fabs(angle) >= 0.1 && std::fabs(angle) <= 25.0)
         rotate_through_library(image, info, palette_kind, angle);
 
-    const uint64_t out_bpl = info.PixelType == 2 ? width * 3 : info.PixelType == 1 ? width : (width + 7) / 8;
     *lines = uint32_t(height);
     *pixels_per_line = uint32_t(width);
     *bytes_per_line = uint32_t(out_bpl);
@@ -378,8 +395,10 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     for_lines(height, out_bpl, [&](long first, long last) {
         for (long i = first; i < last; ++i) {
             uint8_t *line = page + (height - 1 - uint64_t(i)) * out_bpl;
-            std::memcpy(line, bits + uint64_t(i) * stride, out_bpl);
-            if (colour) CNativeImage::SwapRedBlue(line, uint32_t(out_bpl), 1);
+            if (colour)
+                copy_swapping(line, bits + uint64_t(i) * stride, width);
+            else
+                std::memcpy(line, bits + uint64_t(i) * stride, out_bpl);
         }
     });
     image.Unlock();
