@@ -62,14 +62,14 @@ void for_rows(long rows, uint64_t pixels, const Body &body) {
 
 // Four part counts, one for each pixel of a group of four, so that a run
 // of pixels of one level (the paper) does not make each count wait for the
-// one before. A part counts one line's pixels (below 2^32) and is added to
-// the 64-bit sums after each line.
+// one before. A level image holds fewer than 2^32 pixels, so no part
+// overflows.
 void histogram_of(const CTempImage &temp, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uint64_t h[16]) {
     std::fill(h, h + 16, 0);
     if (x0 >= x1) return;
+    uint32_t part[4][16] = {};
     for (uint32_t y = y0; y < y1; ++y) {
         const BYTE *line = temp.Line(y);
-        uint32_t part[4][16] = {};
         uint32_t x = x0;
         for (; x + 4 <= x1; x += 4) {
             ++part[0][line[x] & 15];
@@ -78,8 +78,8 @@ void histogram_of(const CTempImage &temp, uint32_t x0, uint32_t x1, uint32_t y0,
             ++part[3][line[x + 3] & 15];
         }
         for (; x < x1; ++x) ++part[0][line[x] & 15];
-        for (int i = 0; i < 16; ++i) h[i] += uint64_t(part[0][i]) + part[1][i] + part[2][i] + part[3][i];
     }
+    for (int i = 0; i < 16; ++i) h[i] = uint64_t(part[0][i]) + part[1][i] + part[2][i] + part[3][i];
 }
 
 }  // namespace
