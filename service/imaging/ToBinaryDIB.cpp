@@ -64,6 +64,12 @@ void for_rows(long rows, uint64_t pixels, const Body &body) {
 // of pixels of one level (the paper) does not make each count wait for the
 // one before. A level image holds fewer than 2^32 pixels, so no part
 // overflows.
+// Levels of 64 grey bytes of a grey palette in order; the two lines are
+// distinct blocks, which lets the loop run on vectors.
+inline void top_nibbles_of_64(BYTE *__restrict to, const BYTE *__restrict from) {
+    for (uint32_t i = 0; i < 64; ++i) to[i] = BYTE(from[i] >> 4);
+}
+
 void histogram_of(const CTempImage &temp, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uint64_t h[16]) {
     std::fill(h, h + 16, 0);
     if (x0 >= x1) return;
@@ -240,7 +246,9 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
             const BYTE *p = bits + uint64_t(y) * layout.stride;
             BYTE *line = temp.Line(y);
             if (shifted) {
-                for (uint32_t x = 0; x < width; ++x) line[x] = BYTE(p[x] >> 4);
+                uint32_t x = 0;
+                for (; x + 64 <= width; x += 64) top_nibbles_of_64(line + x, p + x);
+                for (; x < width; ++x) line[x] = BYTE(p[x] >> 4);
             } else if (layout.bit_count == 8) {
                 for (uint32_t x = 0; x < width; ++x) line[x] = lookup[p[x]];
             } else {
@@ -265,7 +273,12 @@ void CToBinaryDIB::apply_level(const CTempImage &temp, BYTE *bits, uint64_t stri
     // bytes are made from eight 0/1 bytes at once; a byte the region only
     // partly covers keeps the bits outside it.
     const bool neighbours = m_bNeighbourTest;
-    constexpr uint32_t kChunk = 256;
+    // Levels are 0 to 15: a threshold outside 0..16 or a difference below
+    // -16 answers as the nearest of those, so the comparisons fit in bytes,
+    // and a chunk of a fixed count of pixels lets the compiler turn each
+    // into vector instructions.
+    const int8_t level8 = int8_t(std::clamp(t, 0, 16)), diff8 = int8_t(std::max(d, -16));
+    constexpr uint32_t kChunk = 64;
     for (uint32_t y = y0; y < y1; ++y) {
         const BYTE *line = temp.Line(y);
         const BYTE *above = temp.Line(int64_t(y) - 2);
@@ -293,13 +306,18 @@ void CToBinaryDIB::apply_level(const CTempImage &temp, BYTE *bits, uint64_t stri
             const uint32_t n = std::min(kChunk, (x1 - x) & ~7u);
             BYTE white[kChunk];
             const BYTE *l = line + x, *a = above + x, *b = below + x;
-            if (neighbours) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    const int p = l[i], q = p + d;
-                    white[i] = BYTE((p >= t) & (q >= l[int64_t(i) - 2]) & (q >= l[i + 2]) & (q >= a[i]) & (q >= b[i]));
+            if (n == kChunk) {
+                if (neighbours) {
+                    for (uint32_t i = 0; i < kChunk; ++i) {
+                        const int8_t p = int8_t(l[i]), q = int8_t(p + diff8);
+                        white[i] = BYTE((p >= level8) & (q >= int8_t(l[int64_t(i) - 2])) & (q >= int8_t(l[i + 2])) &
+                                        (q >= int8_t(a[i])) & (q >= int8_t(b[i])));
+                    }
+                } else {
+                    for (uint32_t i = 0; i < kChunk; ++i) white[i] = BYTE(int8_t(l[i]) >= level8);
                 }
             } else {
-                for (uint32_t i = 0; i < n; ++i) white[i] = BYTE(l[i] >= t);
+                for (uint32_t i = 0; i < n; ++i) white[i] = white_of(x + i);
             }
             // Eight 0/1 bytes, the first pixel's lowest: the product puts
             // pixel j's flag at bit 7 - j of the top byte.
