@@ -127,6 +127,30 @@ PixelRun run_inside(long f0, long step, long limit, long n) {
     return {lo, hi};
 }
 
+// n pixels of a turned row from source position (u, v), in 1/1024,
+// stepping (du, dv); all four neighbours of each lie inside the source.
+// The three bytes of a pixel are blended at once, each in its own 16-bit
+// lane of one word: a byte times a weight plus another times the rest of
+// 255 is at most 255 x 255, so no lane spills into the next, and the
+// shift's spill from the lane above is masked off. Each lane gets
+// blend()'s value exactly.
+void blend_pixels(const BYTE *src, uint64_t stride, long u, long v, long du, long dv, BYTE *out, long n) {
+    constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
+    auto lanes = [](const BYTE *p) { return uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32; };
+    for (long x = 0; x < n; ++x, u += du, v += dv, out += 3) {
+        const long xs = u >> 10, ys = v >> 10;
+        const uint64_t fx = uint64_t((u & 1023) >> 2), fy = uint64_t((v & 1023) >> 2);
+        const BYTE *p00 = src + uint64_t(ys) * stride + uint64_t(xs) * 3;
+        const BYTE *p10 = p00 + stride;
+        const uint64_t top = ((lanes(p00) * (255 - fx) + lanes(p00 + 3) * fx) >> 8) & kLanes;
+        const uint64_t bottom = ((lanes(p10) * (255 - fx) + lanes(p10 + 3) * fx) >> 8) & kLanes;
+        const uint64_t value = ((top * (255 - fy) + bottom * fy) >> 8) & kLanes;
+        out[0] = BYTE(value);
+        out[1] = BYTE(value >> 16);
+        out[2] = BYTE(value >> 32);
+    }
+}
+
 // Rows [first, end) of the job's range, counted from its first row. The
 // target block is not zeroed beforehand: the padding after each row's
 // pixels is cleared here, by the thread that writes the row.
@@ -196,39 +220,38 @@ void rotate_rows(const RotateJob &job) {
     const BYTE *src = DibFindBits(job.source);
     BYTE *dst = DibFindBits(job.target);
     const long first = std::max(0L, job.first), end = std::min(ht, job.end);
-    for (long y = first; y < end; ++y) {
-        const long u0 = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
-        const long v0 = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
-        BYTE *row = dst + uint64_t(y) * target_stride;
-        // The pixels whose four source neighbours exist form one run of the
-        // row (the source position moves along a straight line); white
-        // before and after it, no test inside it.
-        const PixelRun sx = run_inside(u0, C, (ws - 1) << 10, wt);
-        const PixelRun sy = run_inside(v0, S, (hs - 1) << 10, wt);
-        const long lo = std::max(sx.lo, sy.lo), hi = std::max(std::min(sx.hi, sy.hi), lo);
-        std::memset(row, 255, uint64_t(lo) * 3);
-        long u = u0 + lo * C, v = v0 + lo * S;
-        BYTE *out = row + uint64_t(lo) * 3;
-        // The three bytes of a pixel are blended at once, each in its own
-        // 16-bit lane of one word: a byte times a weight plus another times
-        // the rest of 255 is at most 255 x 255, so no lane spills into the
-        // next, and the shift's spill from the lane above is masked off.
-        // Each lane gets blend()'s value exactly.
-        constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
-        auto lanes = [](const BYTE *p) { return uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32; };
-        for (long x = lo; x < hi; ++x, u += C, v += S, out += 3) {
-            const long xs = u >> 10, ys = v >> 10;
-            const uint64_t fx = uint64_t((u & 1023) >> 2), fy = uint64_t((v & 1023) >> 2);
-            const BYTE *p00 = src + uint64_t(ys) * source_stride + uint64_t(xs) * 3;
-            const BYTE *p10 = p00 + source_stride;
-            const uint64_t top = ((lanes(p00) * (255 - fx) + lanes(p00 + 3) * fx) >> 8) & kLanes;
-            const uint64_t bottom = ((lanes(p10) * (255 - fx) + lanes(p10 + 3) * fx) >> 8) & kLanes;
-            const uint64_t value = ((top * (255 - fy) + bottom * fy) >> 8) & kLanes;
-            out[0] = BYTE(value);
-            out[1] = BYTE(value >> 16);
-            out[2] = BYTE(value >> 32);
+    // The rows go in tiles of kTileRows, each tile in strips of
+    // kStripPixels: the source pixels a strip of a tile reads stay in the
+    // cache, where a whole turned row crosses many source lines. Every
+    // pixel is still computed from its own position alone.
+    constexpr long kTileRows = 32, kStripPixels = 256;
+    for (long y0 = first; y0 < end; y0 += kTileRows) {
+        const long y1 = std::min(end, y0 + kTileRows);
+        long lo[kTileRows], hi[kTileRows], u0[kTileRows], v0[kTileRows];
+        for (long y = y0; y < y1; ++y) {
+            const long k = y - y0;
+            u0[k] = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
+            v0[k] = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
+            // The pixels whose four source neighbours exist form one run of
+            // the row (the source position moves along a straight line);
+            // white before and after it, no test inside it.
+            const PixelRun sx = run_inside(u0[k], C, (ws - 1) << 10, wt);
+            const PixelRun sy = run_inside(v0[k], S, (hs - 1) << 10, wt);
+            lo[k] = std::max(sx.lo, sy.lo);
+            hi[k] = std::max(std::min(sx.hi, sy.hi), lo[k]);
+            BYTE *row = dst + uint64_t(y) * target_stride;
+            std::memset(row, 255, uint64_t(lo[k]) * 3);
+            std::memset(row + uint64_t(hi[k]) * 3, 255, uint64_t(wt - hi[k]) * 3);
         }
-        std::memset(row + uint64_t(hi) * 3, 255, uint64_t(wt - hi) * 3);
+        for (long x0 = 0; x0 < wt; x0 += kStripPixels) {
+            for (long y = y0; y < y1; ++y) {
+                const long k = y - y0;
+                const long from = std::max(lo[k], x0), to = std::min(hi[k], x0 + kStripPixels);
+                if (from >= to) continue;
+                blend_pixels(src, source_stride, u0[k] + from * C, v0[k] + from * S, C, S,
+                             dst + uint64_t(y) * target_stride + uint64_t(from) * 3, to - from);
+            }
+        }
     }
 }
 
