@@ -30,7 +30,8 @@ bool make_binary(const BITMAPINFOHEADER &source, uint32_t width, uint32_t height
     out.stride = DibStride(width, 1);
     const uint64_t head = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
     if (height > (0xFFFFFFFFull - head) / out.stride) return false;
-    out.handle = GlobalAlloc(GHND, head + out.stride * height);
+    // Every byte is written below: the block is not zeroed first.
+    out.handle = GlobalAlloc(GMEM_MOVEABLE, head + out.stride * height);
     if (!out.handle) return false;
     BYTE *block = static_cast<BYTE *>(GlobalLock(out.handle));
     BITMAPINFOHEADER header{};
@@ -221,6 +222,7 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
                                                               BYTE(std::min<uint32_t>(sum > 255 ? sum - 255 : 0, 255)),
                                                               BYTE(sum > 510 ? sum - 510 : 0));
         for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+            temp.ClearLineBorders(first, end);
             for (long y = first; y < end; ++y) {
                 const BYTE *p = bits + uint64_t(y) * layout.stride;
                 BYTE *line = temp.Line(y);
@@ -242,6 +244,7 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
     bool shifted = layout.bit_count == 8;
     for (uint32_t i = 0; i < 256 && shifted; ++i) shifted = lookup[i] == BYTE(i >> 4);
     for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+        temp.ClearLineBorders(first, end);
         for (long y = first; y < end; ++y) {
             const BYTE *p = bits + uint64_t(y) * layout.stride;
             BYTE *line = temp.Line(y);
@@ -436,7 +439,8 @@ HGLOBAL CToBinaryDIB::Convert(HGLOBAL dib, bool grey_only, int *error) {
     CTempImage temp;
     Bitmap1 result;
     HGLOBAL answer = nullptr;
-    if (temp.Create(width, height, header) && make_binary(header, width, height, result)) {
+    // load_levels writes every pixel and the line ends of the border.
+    if (temp.Create(width, height, header, false) && make_binary(header, width, height, result)) {
         load_levels(source, layout, grey_only, temp);
         bool ok = true;
         if (m_bBlockAdaptive && width >= 128 && height > 127)
