@@ -375,22 +375,38 @@ void project(std::vector<int32_t> &diff, uint32_t length, int64_t p, int64_t siz
     --diff[end];
 }
 
-// Searches angles from `from` to `to` (tenths) in `step`s.
-Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t height, int from, int to, int step,
-            std::vector<int32_t> &columns, std::vector<int32_t> &rows) {
-    Best column_best, row_best;
-    for (int a = from; a <= to; a += step) {
-        const double t = std::tan(a * 0.017453292222222222 / 10);
-        std::fill(columns.begin(), columns.end(), 0);
-        std::fill(rows.begin(), rows.end(), 0);
-        for (const SkewSegment &s : segments) {
-            project(columns, width, static_cast<int64_t>(std::trunc(s.x + s.y * t)), s.size);
-            project(rows, height, static_cast<int64_t>(std::trunc(s.y - s.x * t)), s.size);
+struct AngleScores {
+    int64_t column = 0, row = 0;
+};
+
+// Searches angles from `from` to `to` (tenths) in `step`s. The angles are
+// scored apart on the worker pool, each range with its own projections;
+// the best are then taken in angle order, so that ties go as in one pass.
+Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t height, int from, int to, int step) {
+    if (step <= 0 || to < from) return Best{};
+    const long angles = long((to - from) / step) + 1;
+    std::vector<AngleScores> scores(static_cast<uint64_t>(angles));
+    auto body = [&](long first, long end) {
+        std::vector<int32_t> columns(uint64_t(width) + 1), rows(uint64_t(height) + 1);
+        for (long i = first; i < end; ++i) {
+            const int a = from + int(i) * step;
+            const double t = std::tan(a * 0.017453292222222222 / 10);
+            std::fill(columns.begin(), columns.end(), 0);
+            std::fill(rows.begin(), rows.end(), 0);
+            for (const SkewSegment &s : segments) {
+                project(columns, width, static_cast<int64_t>(std::trunc(s.x + s.y * t)), s.size);
+                project(rows, height, static_cast<int64_t>(std::trunc(s.y - s.x * t)), s.size);
+            }
+            scores[uint64_t(i)] = AngleScores{score_of(columns, width), score_of(rows, height)};
         }
-        const int64_t column_score = score_of(columns, width);
-        const int64_t row_score = score_of(rows, height);
-        if (column_score > column_best.score) column_best = Best{a, column_score};
-        if (row_score > row_best.score) row_best = Best{a, row_score};
+    };
+    RunRows(angles, long(std::min<uint64_t>(uint64_t(angles) * (uint64_t(width) + height + segments.size()), 1ull << 62)),
+            [](void *context, long first, long end) { (*static_cast<decltype(body) *>(context))(first, end); }, &body);
+    Best column_best, row_best;
+    for (long i = 0; i < angles; ++i) {
+        const int a = from + int(i) * step;
+        if (scores[uint64_t(i)].column > column_best.score) column_best = Best{a, scores[uint64_t(i)].column};
+        if (scores[uint64_t(i)].row > row_best.score) row_best = Best{a, scores[uint64_t(i)].row};
     }
     return row_best.score >= column_best.score ? row_best : column_best;
 }
@@ -398,14 +414,13 @@ Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t h
 }  // namespace
 
 int16_t vote_skew(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t height) {
-    std::vector<int32_t> columns(uint64_t(width) + 1), rows(uint64_t(height) + 1);
     ProgressReport(50);
-    Best coarse = search(segments, width, height, -250, 250, 5, columns, rows);
+    Best coarse = search(segments, width, height, -250, 250, 5);
     ProgressReport(80);
-    const Best narrow = search(segments, width, height, -50, 50, 5, columns, rows);
+    const Best narrow = search(segments, width, height, -50, 50, 5);
     ProgressReport(90);
     if ((coarse.angle < -50 || coarse.angle > 50) && 2 * narrow.score > coarse.score) coarse.angle = narrow.angle;
-    const Best fine = search(segments, width, height, coarse.angle - 10, coarse.angle + 10, 1, columns, rows);
+    const Best fine = search(segments, width, height, coarse.angle - 10, coarse.angle + 10, 1);
     ProgressReport(99);
     return static_cast<int16_t>(fine.angle);
 }
