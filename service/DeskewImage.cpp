@@ -302,7 +302,8 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     const uint64_t line = row_bytes(uint64_t(W), bits, false);
     const uint64_t fits = canvas_stride > start ? std::min(line, canvas_stride - start) : 0;
     const long top = (H2 - H) / 2;
-    const uint64_t canvas_rows = std::min<uint64_t>(uint64_t(H2), canvas.ImageSize() / std::max<uint64_t>(canvas_stride, 1));
+    const uint64_t canvas_rows =
+        std::min<uint64_t>(uint64_t(H2), canvas.ImageSize() / std::max<uint64_t>(canvas_stride, 1));
     // Each canvas line is filled and, inside the page's band, given its page
     // line by the thread that first touches it.
     for_lines(canvas_rows, canvas_stride, [&](long first, long end) {

@@ -400,7 +400,8 @@ Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t h
             scores[uint64_t(i)] = AngleScores{score_of(columns, width), score_of(rows, height)};
         }
     };
-    RunRows(angles, long(std::min<uint64_t>(uint64_t(angles) * (uint64_t(width) + height + segments.size()), 1ull << 62)),
+    const uint64_t work = uint64_t(angles) * (uint64_t(width) + height + segments.size());
+    RunRows(angles, long(std::min<uint64_t>(work, 1ull << 62)),
             [](void *context, long first, long end) { (*static_cast<decltype(body) *>(context))(first, end); }, &body);
     Best column_best, row_best;
     for (long i = 0; i < angles; ++i) {

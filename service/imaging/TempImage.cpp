@@ -31,7 +31,8 @@ bool CTempImage::Create(uint32_t width, uint32_t height, const BITMAPINFOHEADER 
 }
 
 void CTempImage::ClearLineBorders(int64_t first, int64_t end) {
-    for (int64_t y = std::max<int64_t>(first, -kBorder); y < std::min<int64_t>(end, int64_t(m_nHeight) + kBorder); ++y) {
+    const int64_t last = std::min<int64_t>(end, int64_t(m_nHeight) + kBorder);
+    for (int64_t y = std::max<int64_t>(first, -kBorder); y < last; ++y) {
         BYTE *line = Line(y);
         line[-2] = line[-1] = 0;
         line[m_nWidth] = line[m_nWidth + 1] = 0;

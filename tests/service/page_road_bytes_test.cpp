@@ -160,12 +160,13 @@ TEST(PageRoadOneBitTails, BitsPastTheWidthComeBackClear) {
     const uint32_t spare = (8 - page.width % 8) % 8;
     ASSERT_GT(spare, 0u) << "the drawn width leaves no unused bits";
     const uint32_t last = page.width / 8;
-    for (uint32_t y = 0; y < page.height; ++y) page.data[uint64_t(y) * page.stride + last] |= uint8_t((1u << spare) - 1);
+    const uint8_t tail = uint8_t((1u << spare) - 1);
+    for (uint32_t y = 0; y < page.height; ++y) page.data[uint64_t(y) * page.stride + last] |= tail;
     const Returned r = run_in_process(c, page);
     ASSERT_EQ(r.bpl, (page.width + 7) / 8);
     ASSERT_EQ(r.image.size(), uint64_t(r.bpl) * r.lines);
     uint64_t set_tails = 0;
-    for (uint32_t y = 0; y < r.lines; ++y) set_tails += (r.image[uint64_t(y) * r.bpl + last] & ((1u << spare) - 1)) != 0;
+    for (uint32_t y = 0; y < r.lines; ++y) set_tails += (r.image[uint64_t(y) * r.bpl + last] & tail) != 0;
     EXPECT_EQ(set_tails, 0u);
     EXPECT_EQ(r.digest(), c.digest) << " digest 0x" << std::hex << r.digest();
 }
