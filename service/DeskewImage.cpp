@@ -185,6 +185,7 @@ HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
     // padding), so the block is not zeroed first.
     HGLOBAL rotated = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!rotated) return nullptr;
+    AdviseLargePages(rotated, bytes);
     CopyMemory(rotated, bitmap, head);
     auto *header = static_cast<BITMAPINFOHEADER *>(rotated);
     if (DibIsInfoKind(rotated)) {

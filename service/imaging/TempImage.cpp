@@ -4,6 +4,8 @@
 
 #include "TempImage.h"
 
+#include "NativeImage.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,6 +19,7 @@ bool CTempImage::Create(uint32_t width, uint32_t height, const BITMAPINFOHEADER 
     m_hLevels = GlobalAlloc(zeroed ? GHND : GMEM_MOVEABLE, pitch * rows);
     if (!m_hLevels) return false;
     m_pLevels = static_cast<BYTE *>(GlobalLock(m_hLevels));
+    if (!zeroed) AdviseLargePages(m_pLevels, pitch * rows);
     m_nWidth = width;
     m_nHeight = height;
     m_nPitch = pitch;
