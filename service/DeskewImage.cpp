@@ -27,6 +27,36 @@ namespace {
 // The estimator's image fields are 16 bits wide.
 constexpr uint32_t kMaxSide = 65535;
 
+// Runs body(first, end) over disjoint ranges covering [0, rows) on the
+// worker pool; for the line-by-line copies, fills and byte swaps of a page,
+// whose lines are independent.
+template <class Body>
+void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
+    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
+}
+
+// n pixels of three bytes from `from` to `to` with the first and third
+// byte of each exchanged (the buffers do not overlap).
+void copy_swapping(BYTE *to, const BYTE *from, uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i, to += 3, from += 3) {
+        const BYTE first = from[0], second = from[1], third = from[2];
+        to[0] = third;
+        to[1] = second;
+        to[2] = first;
+    }
+}
+
+// A copy of `bytes` bytes split into lines of `line` bytes over the pool.
+void copy_by_lines(BYTE *to, const BYTE *from, uint64_t bytes, uint64_t line) {
+    if (bytes == 0 || line == 0) return;
+    for_lines((bytes + line - 1) / line, line, [&](long first, long end) {
+        const uint64_t lo = uint64_t(first) * line, hi = std::min(bytes, uint64_t(end) * line);
+        std::memcpy(to + lo, from + lo, hi - lo);
+    });
+}
+
 }  // namespace
 
 int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
@@ -54,7 +84,8 @@ int CBitmapImageDeskewer::Deskew(CNativeImageEx &image, double &angle) {
     if (tenths != 0) {
         if (HGLOBAL rotated = rotate_dib(image.Handle(), false, angle)) {
             const SIZE_T bytes = std::min(GlobalSize(rotated), GlobalSize(image.Handle()));
-            CopyMemory(image.Handle(), rotated, bytes);
+            copy_by_lines(static_cast<BYTE *>(image.Handle()), static_cast<const BYTE *>(rotated), bytes,
+                          std::max<uint64_t>(DibStride(uint64_t(std::max<long>(DibWidth(rotated), 1)), 24), 1));
             GlobalFree(rotated);
             angle = 0.0;
         }
@@ -96,22 +127,43 @@ PixelRun run_inside(long f0, long step, long limit, long n) {
     return {lo, hi};
 }
 
-// Runs body(first, end) over disjoint ranges covering [0, rows) on the
-// worker pool; for the line-by-line copies and byte swaps of a page, whose
-// lines are independent.
-template <class Body>
-void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
-    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
-            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
-            const_cast<Body *>(&body));
+// n pixels of a turned row from source position (u, v), in 1/1024,
+// stepping (du, dv); all four neighbours of each lie inside the source.
+// The three bytes of a pixel are blended at once, each in its own 16-bit
+// lane of one word: a byte times a weight plus another times the rest of
+// 255 is at most 255 x 255, so no lane spills into the next, and the
+// shift's spill from the lane above is masked off. Each lane gets
+// blend()'s value exactly.
+void blend_pixels(const BYTE *src, uint64_t stride, long u, long v, long du, long dv, BYTE *out, long n) {
+    constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
+    auto lanes = [](const BYTE *p) { return uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32; };
+    for (long x = 0; x < n; ++x, u += du, v += dv, out += 3) {
+        const long xs = u >> 10, ys = v >> 10;
+        const uint64_t fx = uint64_t((u & 1023) >> 2), fy = uint64_t((v & 1023) >> 2);
+        const BYTE *p00 = src + uint64_t(ys) * stride + uint64_t(xs) * 3;
+        const BYTE *p10 = p00 + stride;
+        const uint64_t top = ((lanes(p00) * (255 - fx) + lanes(p00 + 3) * fx) >> 8) & kLanes;
+        const uint64_t bottom = ((lanes(p10) * (255 - fx) + lanes(p10 + 3) * fx) >> 8) & kLanes;
+        const uint64_t value = ((top * (255 - fy) + bottom * fy) >> 8) & kLanes;
+        out[0] = BYTE(value);
+        out[1] = BYTE(value >> 16);
+        out[2] = BYTE(value >> 32);
+    }
 }
 
-// Rows [first, end) of the job's range, counted from its first row.
+// Rows [first, end) of the job's range, counted from its first row. The
+// target block is not zeroed beforehand: the padding after each row's
+// pixels is cleared here, by the thread that writes the row.
 void rotate_some_rows(void *context, long first, long end) {
     RotateJob part = *static_cast<const RotateJob *>(context);
     part.end = part.first + end;
     part.first += first;
     rotate_rows(part);
+    const long wt = DibWidth(part.target), ht = DibHeight(part.target);
+    const uint64_t stride = row_bytes(uint64_t(wt), 24, true), used = uint64_t(wt) * 3;
+    BYTE *rows = DibFindBits(part.target);
+    for (long y = std::max(0L, part.first); y < std::min(ht, part.end); ++y)
+        std::memset(rows + uint64_t(y) * stride + used, 0, stride - used);
 }
 
 }  // namespace
@@ -129,8 +181,11 @@ HGLOBAL rotate_dib(HGLOBAL bitmap, bool enlarge, double degrees) {
     }
     const uint64_t head = uint64_t(DibFindBits(bitmap) - static_cast<BYTE *>(bitmap));
     const uint64_t bytes = head + row_bytes(uint64_t(nw), 24, true) * uint64_t(nh);
-    HGLOBAL rotated = GlobalAlloc(GHND, bytes);
+    // Every byte after the header is written by the rows (pixels and
+    // padding), so the block is not zeroed first.
+    HGLOBAL rotated = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!rotated) return nullptr;
+    AdviseLargePages(rotated, bytes);
     CopyMemory(rotated, bitmap, head);
     auto *header = static_cast<BITMAPINFOHEADER *>(rotated);
     if (DibIsInfoKind(rotated)) {
@@ -166,36 +221,38 @@ void rotate_rows(const RotateJob &job) {
     const BYTE *src = DibFindBits(job.source);
     BYTE *dst = DibFindBits(job.target);
     const long first = std::max(0L, job.first), end = std::min(ht, job.end);
-    for (long y = first; y < end; ++y) {
-        const long u0 = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
-        const long v0 = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
-        BYTE *row = dst + uint64_t(y) * target_stride;
-        // The pixels whose four source neighbours exist form one run of the
-        // row (the source position moves along a straight line); white
-        // before and after it, no test inside it.
-        const PixelRun sx = run_inside(u0, C, (ws - 1) << 10, wt);
-        const PixelRun sy = run_inside(v0, S, (hs - 1) << 10, wt);
-        const long lo = std::max(sx.lo, sy.lo), hi = std::max(std::min(sx.hi, sy.hi), lo);
-        std::memset(row, 255, uint64_t(lo) * 3);
-        long u = u0 + lo * C, v = v0 + lo * S;
-        BYTE *out = row + uint64_t(lo) * 3;
-        for (long x = lo; x < hi; ++x, u += C, v += S, out += 3) {
-            const long xs = u >> 10, ys = v >> 10;
-            const uint16_t fx = uint16_t((u & 1023) >> 2), fy = uint16_t((v & 1023) >> 2);
-            const BYTE *p00 = src + uint64_t(ys) * source_stride + uint64_t(xs) * 3;
-            const BYTE *p10 = p00 + source_stride;
-            BYTE value[3];
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) {
-                const uint16_t top = blend(p00[k], uint16_t(255 - fx), p00[3 + k], fx);
-                const uint16_t bottom = blend(p10[k], uint16_t(255 - fx), p10[3 + k], fx);
-                value[k] = BYTE(blend(top, uint16_t(255 - fy), bottom, fy));
-            }
-            out[0] = value[0];
-            out[1] = value[1];
-            out[2] = value[2];
+    // The rows go in tiles of kTileRows, each tile in strips of
+    // kStripPixels: the source pixels a strip of a tile reads stay in the
+    // cache, where a whole turned row crosses many source lines. Every
+    // pixel is still computed from its own position alone.
+    constexpr long kTileRows = 32, kStripPixels = 256;
+    for (long y0 = first; y0 < end; y0 += kTileRows) {
+        const long y1 = std::min(end, y0 + kTileRows);
+        long lo[kTileRows], hi[kTileRows], u0[kTileRows], v0[kTileRows];
+        for (long y = y0; y < y1; ++y) {
+            const long k = y - y0;
+            u0[k] = S * (ht / 2 - y) - (wt / 2) * C + ((ws / 2) << 10);
+            v0[k] = C * (y - ht / 2) - (wt / 2) * S + ((hs / 2) << 10);
+            // The pixels whose four source neighbours exist form one run of
+            // the row (the source position moves along a straight line);
+            // white before and after it, no test inside it.
+            const PixelRun sx = run_inside(u0[k], C, (ws - 1) << 10, wt);
+            const PixelRun sy = run_inside(v0[k], S, (hs - 1) << 10, wt);
+            lo[k] = std::max(sx.lo, sy.lo);
+            hi[k] = std::max(std::min(sx.hi, sy.hi), lo[k]);
+            BYTE *row = dst + uint64_t(y) * target_stride;
+            std::memset(row, 255, uint64_t(lo[k]) * 3);
+            std::memset(row + uint64_t(hi[k]) * 3, 255, uint64_t(wt - hi[k]) * 3);
         }
-        std::memset(row + uint64_t(hi) * 3, 255, uint64_t(wt - hi) * 3);
+        for (long x0 = 0; x0 < wt; x0 += kStripPixels) {
+            for (long y = y0; y < y1; ++y) {
+                const long k = y - y0;
+                const long from = std::max(lo[k], x0), to = std::min(hi[k], x0 + kStripPixels);
+                if (from >= to) continue;
+                blend_pixels(src, source_stride, u0[k] + from * C, v0[k] + from * S, C, S,
+                             dst + uint64_t(y) * target_stride + uint64_t(from) * 3, to - from);
+            }
+        }
     }
 }
 
@@ -233,29 +290,47 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     TW_IMAGEINFO canvas_info = info;
     canvas_info.ImageWidth = W2;
     canvas_info.ImageLength = H2;
+    // Every canvas line is written below, so its block is not zeroed first.
     CNativeImageEx canvas;
-    if (!canvas.CreateWithBits(canvas_info, palette_kind, palette_kind == 0)) return;
+    if (!canvas.CreateWithBits(canvas_info, palette_kind, palette_kind == 0, false)) return;
     BYTE *canvas_bits = canvas.Bits();
     BYTE *bitmap_bits = image.Bits();
     if (!canvas_bits || !bitmap_bits) return;
-    std::memset(canvas_bits, bits == 1 ? 0 : 255, canvas.ImageSize());
 
     const uint64_t canvas_stride = uint64_t(job.source.lBytesPerLine);
     const uint64_t bitmap_stride = uint64_t(job.output_bytes_per_line);
     const uint64_t start = row_bytes(uint64_t((W2 - W) / 2), bits, false);
     const uint64_t line = row_bytes(uint64_t(W), bits, false);
     const uint64_t fits = canvas_stride > start ? std::min(line, canvas_stride - start) : 0;
-    for (long y = 0; y < H; ++y) {
-        const long to = (H2 - H) / 2 + y;
-        if (to < 0 || to >= H2) continue;
-        std::memcpy(canvas_bits + uint64_t(to) * canvas_stride + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
+    const long top = (H2 - H) / 2;
+    const uint64_t canvas_rows =
+        std::min<uint64_t>(uint64_t(H2), canvas.ImageSize() / std::max<uint64_t>(canvas_stride, 1));
+    // Each canvas line is filled and, inside the page's band, given its page
+    // line by the thread that first touches it.
+    for_lines(canvas_rows, canvas_stride, [&](long first, long end) {
+        for (long to = first; to < end; ++to) {
+            BYTE *target = canvas_bits + uint64_t(to) * canvas_stride;
+            std::memset(target, bits == 1 ? 0 : 255, canvas_stride);
+            const long y = to - top;
+            if (y >= 0 && y < H) std::memcpy(target + start, bitmap_bits + uint64_t(y) * bitmap_stride, fits);
+        }
+    });
+    // The deskew object writes straight into the bitmap: it checks and
+    // allocates everything before it writes its first row, so a rotation
+    // that fails leaves the page as it was. It writes every pixel of every
+    // row; what lies after a row's last pixel (the unused bits of its last
+    // byte, the padding) is then cleared, as in a zeroed output.
+    if (correct_skew(job, info, canvas_bits, bitmap_bits, true) == 0) {
+        const uint64_t used = row_bytes(uint64_t(W), bits, false);
+        const BYTE last_mask = (uint64_t(W) * bits) % 8 ? BYTE(0xFF00u >> ((uint64_t(W) * bits) % 8)) : BYTE(0xFF);
+        for (long y = 0; y < H; ++y) {
+            BYTE *row = bitmap_bits + uint64_t(y) * bitmap_stride;
+            if (used > 0 && used <= bitmap_stride) {
+                row[used - 1] &= last_mask;
+                std::memset(row + used, 0, bitmap_stride - used);
+            }
+        }
     }
-    // The deskew object writes into a scratch image first: a rotation that
-    // fails leaves the page as it was instead of the zeroed output.
-    auto *rotated = static_cast<uint8_t *>(std::calloc(uint64_t(job.output_size), 1));
-    if (rotated && correct_skew(job, info, canvas_bits, rotated, true) == 0)
-        std::memcpy(bitmap_bits, rotated, uint64_t(job.output_size));
-    std::free(rotated);
     canvas.Unlock();
     image.Unlock();
 }
@@ -285,28 +360,40 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     // A 1-bit page comes with its ink as set bits, and its palette says so
     // (entry 0 white, entry 1 black): the estimator then takes the ink as
     // the marks it measures, not the paper around them.
+    // Every line byte is written by the copy below.
     CNativeImageEx image;
-    if (!image.CreateWithBits(info, palette_kind, palette_kind == 0)) {
+    if (!image.CreateWithBits(info, palette_kind, palette_kind == 0, false)) {
         FreeLibrary(g_hInst);
         return;
     }
     auto *page = static_cast<uint8_t *>(*body);
+    const uint64_t out_bpl = info.PixelType == 2 ? width * 3 : info.PixelType == 1 ? width : (width + 7) / 8;
     // The swap works on the first lines of the body and the bitmap takes the
     // last ones, which differ when the body is longer: two passes, each over
-    // independent lines.
-    if (colour)
+    // independent lines. When the body is just the packed lines, the copy
+    // back below rewrites every byte of it, so the swapped body is never
+    // seen: the lines are swapped on their way into the bitmap instead.
+    const bool swap_on_copy = colour && *body_size == height * bpl && bpl == out_bpl;
+    if (colour && !swap_on_copy)
         for_lines(height, bpl, [&](long first, long last) {
             CNativeImage::SwapRedBlue(page + uint64_t(first) * bpl, uint32_t(bpl), uint32_t(last - first));
         });
 
     // Bottom line first, from the end of the body; a padded line gives only
-    // what a bitmap line holds.
+    // what a bitmap line holds, a short one is padded with zeros.
     const uint64_t stride = row_bytes(width, info.BitsPerPixel, true);
     const uint64_t copy = std::min(bpl, stride);
     BYTE *bits = image.Bits();
     const uint8_t *end = page + *body_size;
     for_lines(height, bpl, [&](long first, long last) {
-        for (long i = first; i < last; ++i) std::memcpy(bits + uint64_t(i) * stride, end - uint64_t(i + 1) * bpl, copy);
+        for (long i = first; i < last; ++i) {
+            BYTE *line = bits + uint64_t(i) * stride;
+            if (swap_on_copy)
+                copy_swapping(line, end - uint64_t(i + 1) * bpl, width);
+            else
+                std::memcpy(line, end - uint64_t(i + 1) * bpl, copy);
+            std::memset(line + copy, 0, stride - copy);
+        }
     });
     image.Unlock();
 
@@ -315,7 +402,6 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     if (deskewer.Deskew(image, angle) == 0 && std::fabs(angle) >= 0.1 && std::fabs(angle) <= 25.0)
         rotate_through_library(image, info, palette_kind, angle);
 
-    const uint64_t out_bpl = info.PixelType == 2 ? width * 3 : info.PixelType == 1 ? width : (width + 7) / 8;
     *lines = uint32_t(height);
     *pixels_per_line = uint32_t(width);
     *bytes_per_line = uint32_t(out_bpl);
@@ -334,8 +420,10 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     for_lines(height, out_bpl, [&](long first, long last) {
         for (long i = first; i < last; ++i) {
             uint8_t *line = page + (height - 1 - uint64_t(i)) * out_bpl;
-            std::memcpy(line, bits + uint64_t(i) * stride, out_bpl);
-            if (colour) CNativeImage::SwapRedBlue(line, uint32_t(out_bpl), 1);
+            if (colour)
+                copy_swapping(line, bits + uint64_t(i) * stride, width);
+            else
+                std::memcpy(line, bits + uint64_t(i) * stride, out_bpl);
         }
     });
     image.Unlock();

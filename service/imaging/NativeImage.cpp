@@ -5,6 +5,9 @@
 
 #include "NativeImage.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +35,15 @@ void free_bitmap(HGLOBAL &dib) {
 }
 
 }  // namespace
+
+void AdviseLargePages(void *block, uint64_t bytes) {
+    // Only worth it, and only possible, for the 2 MB pages wholly inside.
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (!block || bytes < 2 * kLargePage) return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+    if (end > first) madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+}
 
 CNativeImage::CNativeImage() : TW_IMAGEINFO{} {
     ImageWidth = -1;
@@ -79,20 +91,23 @@ bool CNativeImage::Create(const TW_IMAGEINFO &info, int palette_kind, bool inver
     return true;
 }
 
-bool CNativeImage::CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted) {
+bool CNativeImage::CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted, bool zero_lines) {
     if (!Create(info, palette_kind, inverted)) return false;
-    const uint64_t bytes = sizeof(BITMAPINFOHEADER) + uint64_t(DibPaletteSize(m_hDib)) + m_dwImageSize + 16;
-    HGLOBAL grown = GlobalReAlloc(m_hDib, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    const uint64_t head = sizeof(BITMAPINFOHEADER) + uint64_t(DibPaletteSize(m_hDib));
+    const uint64_t bytes = head + m_dwImageSize + 16;
+    // A fresh block instead of a grown one: its pages are faulted in by
+    // whoever writes them first (the threads that fill the lines), and a
+    // caller that writes every line byte itself has nothing zeroed twice.
+    HGLOBAL grown = GlobalAlloc(zero_lines ? GHND : GMEM_MOVEABLE, bytes);
     if (!grown) {
         Free();
         return false;
     }
+    if (!zero_lines) AdviseLargePages(grown, bytes);
+    std::memcpy(grown, m_hDib, head);
+    if (!zero_lines) std::memset(static_cast<BYTE *>(grown) + head + m_dwImageSize, 0, 16);
+    free_bitmap(m_hDib);
     m_hDib = grown;
-    // GlobalReAlloc keeps the old bytes but leaves the new tail as it was
-    // found; the lines start out zero.
-    BYTE *block = static_cast<BYTE *>(m_hDib);
-    const uint64_t head = sizeof(BITMAPINFOHEADER) + DibPaletteSize(block);
-    std::memset(block + head, 0, bytes - head);
     return true;
 }
 

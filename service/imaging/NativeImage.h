@@ -11,6 +11,10 @@
 #include "DibHeader.h"
 #include "TwainImageInfo.h"
 
+// Asks for a fresh, untouched block's pages to come in 2 MB at a time, so
+// that filling a page-sized image takes a few faults instead of thousands.
+void AdviseLargePages(void *block, uint64_t bytes);
+
 class CNativeImage : TW_IMAGEINFO {
 public:
     CNativeImage();
@@ -18,8 +22,10 @@ public:
 
     // The header and palette (kind as in FillPaletteByKind) without pixel room.
     bool Create(const TW_IMAGEINFO &info, int palette_kind, bool inverted);
-    // As Create, with room for the pixel lines and 16 spare bytes.
-    bool CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted);
+    // As Create, with room for the pixel lines and 16 spare bytes, all zero;
+    // without `zero_lines` the lines are left as found (the caller writes
+    // every byte of them) and only the spare bytes are zeroed.
+    bool CreateWithBits(const TW_IMAGEINFO &info, int palette_kind, bool inverted, bool zero_lines = true);
     BYTE *Bits();
     void Unlock();
     void Free();

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "RowPool.h"
 #include "SkewEstimator.h"
 
 namespace {
@@ -26,27 +28,51 @@ struct Run {
 };
 static_assert(sizeof(Run) == 6);
 
-bool bit_set(const SkewBitmap &image, uint32_t x, uint32_t y) {
-    return (image.bits[uint64_t(y) * image.stride + (x >> 3)] & (0x80u >> (x & 7))) != 0;
+// The 64 pixels of a line from column x on, pixel x in the top bit; bytes
+// past the line's `bytes` read as white.
+inline uint64_t bits_from(const BYTE *line, uint32_t bytes, uint32_t x) {
+    const uint32_t b = x >> 3, shift = x & 7;
+    uint64_t high = 0;
+    BYTE low = 0;
+    if (uint64_t(b) + 9 <= bytes) {
+        std::memcpy(&high, line + b, 8);
+        high = __builtin_bswap64(high);
+        low = line[b + 8];
+    } else {
+        for (uint32_t i = 0; i < 8; ++i) high = (high << 8) | (b + i < bytes ? line[b + i] : 0);
+        low = b + 8 < bytes ? line[b + 8] : 0;
+    }
+    return shift ? (high << shift) | (uint64_t(low) >> (8 - shift)) : high;
 }
 
-// Runs of black pixels of row y between the window's columns.
+// The top n bits (n from 1 to 64).
+inline uint64_t top_bits(uint32_t n) { return n >= 64 ? ~0ull : ~(~0ull >> n); }
+
+// Runs of black pixels of row y between the window's columns, 64 pixels
+// looked at a time.
 uint32_t runs_of_row(const SkewBitmap &image, uint32_t y, Run *runs, uint32_t max_runs) {
     uint32_t count = 0;
     const BYTE *line = image.bits + uint64_t(y) * image.stride;
+    const uint32_t bytes = image.stride, right = image.right;
     uint32_t x = image.left;
-    while (x <= image.right && count < max_runs) {
-        // Whole white bytes are skipped at once.
-        if ((x & 7) == 0 && line[x >> 3] == 0) {
-            x += 8;
+    while (x <= right && count < max_runs) {
+        const uint64_t ink = bits_from(line, bytes, x) & top_bits(right - x + 1);
+        if (ink == 0) {
+            x += 64;
             continue;
         }
-        if (!(line[x >> 3] & (0x80u >> (x & 7)))) {
-            ++x;
-            continue;
+        const uint32_t start = x + uint32_t(__builtin_clzll(ink));
+        x = start;
+        // The run goes on while the words from its pixel on start black.
+        for (;;) {
+            const uint64_t paper = ~bits_from(line, bytes, x) | ~top_bits(right - x + 1);
+            if (paper == 0) {
+                x += 64;
+                continue;
+            }
+            x += uint32_t(__builtin_clzll(paper));
+            break;
         }
-        const uint32_t start = x;
-        while (x <= image.right && (line[x >> 3] & (0x80u >> (x & 7)))) ++x;
         runs[count++] = Run{WORD(start), WORD(x - 1), 0};
     }
     return count;
@@ -211,31 +237,65 @@ void shape_filter(const SkewBitmap &image, SegmentTable &table) {
     }
 }
 
-void sparse_filter(const SkewBitmap &image, SegmentTable &table) {
-    for (WORD s = 1; s < table.End(); ++s) {
-        WORD *e = table.Entry(s);
-        if ((e[E::Flags] & (kSegInUse | kSegSegment)) != (kSegInUse | kSegSegment)) continue;
-        const uint32_t left = e[E::Left], right = e[E::Right], top = e[E::Top], bottom = e[E::Bottom];
-        const uint32_t w = right - left + 1, h = bottom - top + 1;
-        if (w >= 256 || h >= 256) continue;
-        if (w <= 2 && h <= 2) {
-            e[E::Flags] |= kSegSparse;
-            continue;
-        }
-        uint64_t black = 0, score = 0;
-        for (uint32_t y = top; y <= bottom; ++y)
-            for (uint32_t x = left; x <= right; ++x) {
-                if (!bit_set(image, x, y)) continue;
-                ++black;
-                if (x < right && bit_set(image, x + 1, y)) score += 2;
-                if (y < bottom) {
-                    const uint32_t x0 = x > left ? x - 1 : x, x1 = x < right ? x + 1 : x;
-                    for (uint32_t xx = x0; xx <= x1; ++xx)
-                        if (bit_set(image, xx, y + 1)) score += 2;
-                }
+// A segment's pixels of one row, 64 a word, pixel `left` in the top bit of
+// word 0; nothing outside the segment's columns.
+constexpr uint32_t kSparseWords = 4;  // sides below 256
+void segment_row(const SkewBitmap &image, uint32_t y, uint32_t left, uint32_t w, uint64_t out[kSparseWords]) {
+    const BYTE *line = image.bits + uint64_t(y) * image.stride;
+    for (uint32_t k = 0; k < kSparseWords; ++k)
+        out[k] = 64 * k < w ? bits_from(line, image.stride, left + 64 * k) & top_bits(w - 64 * k) : 0;
+}
+
+// The neighbour score of one small segment: 2 for each black pixel with a
+// black right neighbour, 2 for each black pixel among the (up to) three
+// below each black pixel, all within the segment; counted a word at a time.
+bool is_sparse(const SkewBitmap &image, uint32_t left, uint32_t right, uint32_t top, uint32_t bottom) {
+    const uint32_t w = right - left + 1;
+    uint64_t rows[2][kSparseWords];
+    uint64_t *current = rows[0], *next = rows[1];
+    segment_row(image, top, left, w, current);
+    uint64_t black = 0, pairs = 0;
+    for (uint32_t y = top; y <= bottom; ++y) {
+        const bool below = y < bottom;
+        if (below) segment_row(image, y + 1, left, w, next);
+        for (uint32_t k = 0; k < kSparseWords; ++k) {
+            const uint64_t c = current[k];
+            const uint64_t after = k + 1 < kSparseWords ? current[k + 1] >> 63 : 0;
+            black += uint64_t(__builtin_popcountll(c));
+            pairs += uint64_t(__builtin_popcountll(c & ((c << 1) | after)));
+            if (below) {
+                const uint64_t n = next[k];
+                const uint64_t n_after = k + 1 < kSparseWords ? next[k + 1] >> 63 : 0;
+                const uint64_t n_before = k > 0 ? next[k - 1] << 63 : 0;
+                pairs += uint64_t(__builtin_popcountll(c & n)) +
+                         uint64_t(__builtin_popcountll(c & ((n << 1) | n_after))) +
+                         uint64_t(__builtin_popcountll(c & ((n >> 1) | n_before)));
             }
-        if (black == 0 || score * 100 / black < 400) e[E::Flags] |= kSegSparse;
+        }
+        std::swap(current, next);
     }
+    const uint64_t score = 2 * pairs;
+    return black == 0 || score * 100 / black < 400;
+}
+
+// Each segment's test reads the image and writes its own flags only, so
+// the table is shared out among the worker pool.
+void sparse_filter(const SkewBitmap &image, SegmentTable &table) {
+    const WORD end = table.End();
+    if (end <= 1) return;
+    auto body = [&](long first, long last) {
+        for (long i = first; i < last; ++i) {
+            WORD *e = table.Entry(WORD(i + 1));
+            if ((e[E::Flags] & (kSegInUse | kSegSegment)) != (kSegInUse | kSegSegment)) continue;
+            const uint32_t left = e[E::Left], right = e[E::Right], top = e[E::Top], bottom = e[E::Bottom];
+            const uint32_t w = right - left + 1, h = bottom - top + 1;
+            if (w >= 256 || h >= 256) continue;
+            if ((w <= 2 && h <= 2) || is_sparse(image, left, right, top, bottom)) e[E::Flags] |= kSegSparse;
+        }
+    };
+    RunRows(long(end) - 1, (long(end) - 1) * 256,
+            [](void *context, long first, long last) { (*static_cast<decltype(body) *>(context))(first, last); },
+            &body);
 }
 
 void enclosed_marks(const SkewBitmap &image, SegmentTable &table) {
@@ -315,22 +375,39 @@ void project(std::vector<int32_t> &diff, uint32_t length, int64_t p, int64_t siz
     --diff[end];
 }
 
-// Searches angles from `from` to `to` (tenths) in `step`s.
-Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t height, int from, int to, int step,
-            std::vector<int32_t> &columns, std::vector<int32_t> &rows) {
-    Best column_best, row_best;
-    for (int a = from; a <= to; a += step) {
-        const double t = std::tan(a * 0.017453292222222222 / 10);
-        std::fill(columns.begin(), columns.end(), 0);
-        std::fill(rows.begin(), rows.end(), 0);
-        for (const SkewSegment &s : segments) {
-            project(columns, width, static_cast<int64_t>(std::trunc(s.x + s.y * t)), s.size);
-            project(rows, height, static_cast<int64_t>(std::trunc(s.y - s.x * t)), s.size);
+struct AngleScores {
+    int64_t column = 0, row = 0;
+};
+
+// Searches angles from `from` to `to` (tenths) in `step`s. The angles are
+// scored apart on the worker pool, each range with its own projections;
+// the best are then taken in angle order, so that ties go as in one pass.
+Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t height, int from, int to, int step) {
+    if (step <= 0 || to < from) return Best{};
+    const long angles = long((to - from) / step) + 1;
+    std::vector<AngleScores> scores(static_cast<uint64_t>(angles));
+    auto body = [&](long first, long end) {
+        std::vector<int32_t> columns(uint64_t(width) + 1), rows(uint64_t(height) + 1);
+        for (long i = first; i < end; ++i) {
+            const int a = from + int(i) * step;
+            const double t = std::tan(a * 0.017453292222222222 / 10);
+            std::fill(columns.begin(), columns.end(), 0);
+            std::fill(rows.begin(), rows.end(), 0);
+            for (const SkewSegment &s : segments) {
+                project(columns, width, static_cast<int64_t>(std::trunc(s.x + s.y * t)), s.size);
+                project(rows, height, static_cast<int64_t>(std::trunc(s.y - s.x * t)), s.size);
+            }
+            scores[uint64_t(i)] = AngleScores{score_of(columns, width), score_of(rows, height)};
         }
-        const int64_t column_score = score_of(columns, width);
-        const int64_t row_score = score_of(rows, height);
-        if (column_score > column_best.score) column_best = Best{a, column_score};
-        if (row_score > row_best.score) row_best = Best{a, row_score};
+    };
+    const uint64_t work = uint64_t(angles) * (uint64_t(width) + height + segments.size());
+    RunRows(angles, long(std::min<uint64_t>(work, 1ull << 62)),
+            [](void *context, long first, long end) { (*static_cast<decltype(body) *>(context))(first, end); }, &body);
+    Best column_best, row_best;
+    for (long i = 0; i < angles; ++i) {
+        const int a = from + int(i) * step;
+        if (scores[uint64_t(i)].column > column_best.score) column_best = Best{a, scores[uint64_t(i)].column};
+        if (scores[uint64_t(i)].row > row_best.score) row_best = Best{a, scores[uint64_t(i)].row};
     }
     return row_best.score >= column_best.score ? row_best : column_best;
 }
@@ -338,14 +415,13 @@ Best search(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t h
 }  // namespace
 
 int16_t vote_skew(const std::vector<SkewSegment> &segments, uint32_t width, uint32_t height) {
-    std::vector<int32_t> columns(uint64_t(width) + 1), rows(uint64_t(height) + 1);
     ProgressReport(50);
-    Best coarse = search(segments, width, height, -250, 250, 5, columns, rows);
+    Best coarse = search(segments, width, height, -250, 250, 5);
     ProgressReport(80);
-    const Best narrow = search(segments, width, height, -50, 50, 5, columns, rows);
+    const Best narrow = search(segments, width, height, -50, 50, 5);
     ProgressReport(90);
     if ((coarse.angle < -50 || coarse.angle > 50) && 2 * narrow.score > coarse.score) coarse.angle = narrow.angle;
-    const Best fine = search(segments, width, height, coarse.angle - 10, coarse.angle + 10, 1, columns, rows);
+    const Best fine = search(segments, width, height, coarse.angle - 10, coarse.angle + 10, 1);
     ProgressReport(99);
     return static_cast<int16_t>(fine.angle);
 }

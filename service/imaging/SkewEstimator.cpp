@@ -17,6 +17,7 @@
 
 #include "DibHeader.h"
 #include "LineSkew.h"
+#include "RowPool.h"
 #include "SegmentAnalysis.h"
 #include "ToBinaryDIB.h"
 
@@ -72,7 +73,8 @@ bool import_binary(HGLOBAL dib, const DibLayout &layout, SkewImageRecord &record
     const auto height = static_cast<uint32_t>(layout.height);
     const uint32_t stride = ((width + 15) >> 3) & ~1u;
     const uint64_t size = uint64_t(stride) * height;
-    HGLOBAL bits = GlobalAlloc(GHND, size);
+    // Every byte is written below: the block is not zeroed first.
+    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!bits) return false;
     const BYTE *source = static_cast<const BYTE *>(GlobalLock(dib));
     const BYTE *entry0 = source + layout.header_size;
@@ -81,19 +83,24 @@ bool import_binary(HGLOBAL dib, const DibLayout &layout, SkewImageRecord &record
     // Bits past the width would read as ink after inverting; they are cleared.
     const uint32_t full_bytes = width >> 3;
     const BYTE tail_mask = BYTE(0xFF00u >> (width & 7));
+    const BYTE flip = invert ? 0xFF : 0x00;
+    const uint32_t used = full_bytes + ((width & 7) ? 1 : 0);
+    // Lines are independent: they are copied on the worker pool, and the
+    // progress of the lines done goes out afterwards, in order.
+    auto copy_lines = [&](long first, long end) {
+        for (long y = first; y < end; ++y) {
+            const BYTE *from = source + layout.bits_offset + uint64_t(height - 1 - uint32_t(y)) * layout.stride;
+            BYTE *to = target + uint64_t(y) * stride;
+            for (uint32_t i = 0; i < full_bytes; ++i) to[i] = BYTE(from[i] ^ flip);
+            if (width & 7) to[full_bytes] = BYTE((from[full_bytes] ^ flip) & tail_mask);
+            std::memset(to + used, 0, stride - used);
+        }
+    };
+    RunRows(long(height), long(size) * 8,
+            [](void *context, long first, long end) { (*static_cast<decltype(copy_lines) *>(context))(first, end); },
+            &copy_lines);
     int posted = -1;
     for (uint32_t y = 0; y < height; ++y) {
-        const BYTE *from = source + layout.bits_offset + uint64_t(height - 1 - y) * layout.stride;
-        BYTE *to = target + uint64_t(y) * stride;
-        for (uint32_t i = 0; i < stride; ++i) {
-            BYTE b = from[i];
-            if (invert) b = BYTE(~b);
-            if (i > full_bytes || (i == full_bytes && (width & 7) == 0))
-                b = 0;
-            else if (i == full_bytes)
-                b &= tail_mask;
-            to[i] = b;
-        }
         const int percent = static_cast<int>(uint64_t(y + 1) * 100 / height);
         if (percent != posted) {
             PostMessage(hwndAppInf, kProgressMessage, kImportProgressParam, percent);

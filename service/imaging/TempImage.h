@@ -20,8 +20,12 @@ public:
     ~CTempImage() override;
 
     // Zeroed levels for width × height pixels with their border; false
-    // when the size does not fit or memory runs out.
-    bool Create(uint32_t width, uint32_t height, const BITMAPINFOHEADER &source);
+    // when the size does not fit or memory runs out. Without `zeroed` only
+    // the border is zeroed, here and by ClearLineBorders: the caller writes
+    // every pixel.
+    bool Create(uint32_t width, uint32_t height, const BITMAPINFOHEADER &source, bool zeroed = true);
+    // Zeroes the two border pixels on each side of lines [first, end).
+    void ClearLineBorders(int64_t first, int64_t end);
     void Free();
 
     // Pixel 0 of line y; x from -2 to width + 1 and y from -2 to height + 1

@@ -14,6 +14,8 @@
 
 namespace {
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel flags are packed as little-endian words");
+
 constexpr int kBlockHeight = 64;
 constexpr int kMaxLevel = 10;
 
@@ -28,7 +30,8 @@ bool make_binary(const BITMAPINFOHEADER &source, uint32_t width, uint32_t height
     out.stride = DibStride(width, 1);
     const uint64_t head = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
     if (height > (0xFFFFFFFFull - head) / out.stride) return false;
-    out.handle = GlobalAlloc(GHND, head + out.stride * height);
+    // Every byte is written below: the block is not zeroed first.
+    out.handle = GlobalAlloc(GMEM_MOVEABLE, head + out.stride * height);
     if (!out.handle) return false;
     BYTE *block = static_cast<BYTE *>(GlobalLock(out.handle));
     BITMAPINFOHEADER header{};
@@ -58,12 +61,32 @@ void for_rows(long rows, uint64_t pixels, const Body &body) {
             const_cast<Body *>(&body));
 }
 
+// Four part counts, one for each pixel of a group of four, so that a run
+// of pixels of one level (the paper) does not make each count wait for the
+// one before. A level image holds fewer than 2^32 pixels, so no part
+// overflows.
+// Levels of 64 grey bytes of a grey palette in order; the two lines are
+// distinct blocks, which lets the loop run on vectors.
+inline void top_nibbles_of_64(BYTE *__restrict to, const BYTE *__restrict from) {
+    for (uint32_t i = 0; i < 64; ++i) to[i] = BYTE(from[i] >> 4);
+}
+
 void histogram_of(const CTempImage &temp, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uint64_t h[16]) {
     std::fill(h, h + 16, 0);
+    if (x0 >= x1) return;
+    uint32_t part[4][16] = {};
     for (uint32_t y = y0; y < y1; ++y) {
         const BYTE *line = temp.Line(y);
-        for (uint32_t x = x0; x < x1; ++x) ++h[line[x] & 15];
+        uint32_t x = x0;
+        for (; x + 4 <= x1; x += 4) {
+            ++part[0][line[x] & 15];
+            ++part[1][line[x + 1] & 15];
+            ++part[2][line[x + 2] & 15];
+            ++part[3][line[x + 3] & 15];
+        }
+        for (; x < x1; ++x) ++part[0][line[x] & 15];
     }
+    for (int i = 0; i < 16; ++i) h[i] = uint64_t(part[0][i]) + part[1][i] + part[2][i] + part[3][i];
 }
 
 }  // namespace
@@ -191,11 +214,19 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
     // Each line's levels come from its own pixels alone, so the lines are
     // spread over the worker pool.
     if (layout.bit_count == 24) {
+        // The level depends on the sum of the three bytes only: one table
+        // of the 766 sums, made from the formula itself.
+        BYTE level_of_sum[3 * 255 + 1];
+        for (uint32_t sum = 0; sum <= 3 * 255; ++sum)
+            level_of_sum[sum] = CTempImage::GreyLevelOfColour(BYTE(std::min<uint32_t>(sum, 255)),
+                                                              BYTE(std::min<uint32_t>(sum > 255 ? sum - 255 : 0, 255)),
+                                                              BYTE(sum > 510 ? sum - 510 : 0));
         for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+            temp.ClearLineBorders(first, end);
             for (long y = first; y < end; ++y) {
                 const BYTE *p = bits + uint64_t(y) * layout.stride;
                 BYTE *line = temp.Line(y);
-                for (uint32_t x = 0; x < width; ++x, p += 3) line[x] = CTempImage::GreyLevelOfColour(p[2], p[1], p[0]);
+                for (uint32_t x = 0; x < width; ++x, p += 3) line[x] = level_of_sum[p[0] + p[1] + p[2]];
             }
         });
         return true;
@@ -208,11 +239,20 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
         const BYTE *e = palette + i * layout.palette_entry;
         lookup[i] = grey_only ? BYTE(e[0] >> 4) : CTempImage::GreyLevelOfColour(e[2], e[1], e[0]);
     }
+    // A grey palette of 256 entries in order gives each byte's top four
+    // bits: shifted, not looked up, so that the loop runs on vectors.
+    bool shifted = layout.bit_count == 8;
+    for (uint32_t i = 0; i < 256 && shifted; ++i) shifted = lookup[i] == BYTE(i >> 4);
     for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+        temp.ClearLineBorders(first, end);
         for (long y = first; y < end; ++y) {
             const BYTE *p = bits + uint64_t(y) * layout.stride;
             BYTE *line = temp.Line(y);
-            if (layout.bit_count == 8) {
+            if (shifted) {
+                uint32_t x = 0;
+                for (; x + 64 <= width; x += 64) top_nibbles_of_64(line + x, p + x);
+                for (; x < width; ++x) line[x] = BYTE(p[x] >> 4);
+            } else if (layout.bit_count == 8) {
                 for (uint32_t x = 0; x < width; ++x) line[x] = lookup[p[x]];
             } else {
                 for (uint32_t x = 0; x < width; ++x) line[x] = lookup[(x & 1) ? (p[x >> 1] & 15) : (p[x >> 1] >> 4)];
@@ -230,31 +270,69 @@ void CToBinaryDIB::apply_level(const CTempImage &temp, BYTE *bits, uint64_t stri
     const int t = (b < 0 && -b > level) ? level : level + b;
     const int d = std::min(m_nAdjoinDiffLevel, 10) - 5;
     if (x0 >= x1) return;
-    // The black bits of each output byte are gathered and cleared at once.
     // The neighbours two pixels away always exist (the level image has a
     // border of two), so they are compared without a test whether the
-    // pixel passed the level, which gives the same answer.
+    // pixel passed the level, which gives the same answer. Whole output
+    // bytes are made from eight 0/1 bytes at once; a byte the region only
+    // partly covers keeps the bits outside it.
     const bool neighbours = m_bNeighbourTest;
+    // Levels are 0 to 15: a threshold outside 0..16 or a difference below
+    // -16 answers as the nearest of those, so the comparisons fit in bytes,
+    // and a chunk of a fixed count of pixels lets the compiler turn each
+    // into vector instructions.
+    const int8_t level8 = int8_t(std::clamp(t, 0, 16)), diff8 = int8_t(std::max(d, -16));
+    constexpr uint32_t kChunk = 64;
     for (uint32_t y = y0; y < y1; ++y) {
         const BYTE *line = temp.Line(y);
         const BYTE *above = temp.Line(int64_t(y) - 2);
         const BYTE *below = temp.Line(int64_t(y) + 2);
         BYTE *out = bits + uint64_t(y) * stride;
-        uint32_t byte = x0 >> 3;
-        unsigned black = 0;
-        for (uint32_t x = x0; x < x1; ++x) {
-            if ((x >> 3) != byte) {
-                out[byte] &= BYTE(~black);
-                black = 0;
-                byte = x >> 3;
-            }
+        auto white_of = [&](uint32_t x) -> BYTE {
             const int p = line[x];
             const int q = p + d;
-            const bool near_ok = (q >= line[int64_t(x) - 2]) & (q >= line[x + 2]) & (q >= above[x]) & (q >= below[x]);
-            const bool white = (p >= t) & (!neighbours | near_ok);
-            black |= unsigned(!white) << (7 - (x & 7));
+            const bool near_ok =
+                (q >= line[int64_t(x) - 2]) & (q >= line[x + 2]) & (q >= above[x]) & (q >= below[x]);
+            return BYTE((p >= t) & (!neighbours | near_ok));
+        };
+        auto clear_black = [&](uint32_t from, uint32_t to) {  // within one byte
+            unsigned black = 0;
+            for (uint32_t x = from; x < to; ++x) black |= unsigned(!white_of(x)) << (7 - (x & 7));
+            out[from >> 3] &= BYTE(~black);
+        };
+        uint32_t x = x0;
+        if (x & 7) {
+            const uint32_t to = std::min(x1, (x | 7) + 1);
+            clear_black(x, to);
+            x = to;
         }
-        out[byte] &= BYTE(~black);
+        while (x + 8 <= x1) {
+            const uint32_t n = std::min(kChunk, (x1 - x) & ~7u);
+            BYTE white[kChunk];
+            const BYTE *l = line + x, *a = above + x, *b = below + x;
+            if (n == kChunk) {
+                if (neighbours) {
+                    for (uint32_t i = 0; i < kChunk; ++i) {
+                        const int8_t p = int8_t(l[i]), q = int8_t(p + diff8);
+                        white[i] = BYTE((p >= level8) & (q >= int8_t(l[int64_t(i) - 2])) & (q >= int8_t(l[i + 2])) &
+                                        (q >= int8_t(a[i])) & (q >= int8_t(b[i])));
+                    }
+                } else {
+                    for (uint32_t i = 0; i < kChunk; ++i) white[i] = BYTE(int8_t(l[i]) >= level8);
+                }
+            } else {
+                for (uint32_t i = 0; i < n; ++i) white[i] = white_of(x + i);
+            }
+            // Eight 0/1 bytes, the first pixel's lowest: the product puts
+            // pixel j's flag at bit 7 - j of the top byte.
+            BYTE *o = out + (x >> 3);
+            for (uint32_t k = 0; k < n / 8; ++k) {
+                uint64_t flags;
+                std::memcpy(&flags, white + 8 * k, 8);
+                o[k] &= BYTE((flags * 0x8040201008040201ull) >> 56);
+            }
+            x += n;
+        }
+        if (x < x1) clear_black(x, x1);
     }
 }
 
@@ -361,7 +439,8 @@ HGLOBAL CToBinaryDIB::Convert(HGLOBAL dib, bool grey_only, int *error) {
     CTempImage temp;
     Bitmap1 result;
     HGLOBAL answer = nullptr;
-    if (temp.Create(width, height, header) && make_binary(header, width, height, result)) {
+    // load_levels writes every pixel and the line ends of the border.
+    if (temp.Create(width, height, header, false) && make_binary(header, width, height, result)) {
         load_levels(source, layout, grey_only, temp);
         bool ok = true;
         if (m_bBlockAdaptive && width >= 128 && height > 127)

@@ -151,6 +151,26 @@ TEST(PageRoadLongBodies, DeskewKeepsEveryByte) {
     }
 }
 
+// A 1-bit page whose lines carry set bits past the width (a client's
+// leftovers): turned through the library, each returned line ends in clear
+// bits, and the rest is every byte of the earlier path.
+TEST(PageRoadOneBitTails, BitsPastTheWidthComeBackClear) {
+    const RoadCase c{"m16_bits_tails", 16, PixelFormat::Bits1, 2.5, 150, 0, 230, 0xc05afce273c3fe3dull};
+    Page page = draw(c);
+    const uint32_t spare = (8 - page.width % 8) % 8;
+    ASSERT_GT(spare, 0u) << "the drawn width leaves no unused bits";
+    const uint32_t last = page.width / 8;
+    const uint8_t tail = uint8_t((1u << spare) - 1);
+    for (uint32_t y = 0; y < page.height; ++y) page.data[uint64_t(y) * page.stride + last] |= tail;
+    const Returned r = run_in_process(c, page);
+    ASSERT_EQ(r.bpl, (page.width + 7) / 8);
+    ASSERT_EQ(r.image.size(), uint64_t(r.bpl) * r.lines);
+    uint64_t set_tails = 0;
+    for (uint32_t y = 0; y < r.lines; ++y) set_tails += (r.image[uint64_t(y) * r.bpl + last] & tail) != 0;
+    EXPECT_EQ(set_tails, 0u);
+    EXPECT_EQ(r.digest(), c.digest) << " digest 0x" << std::hex << r.digest();
+}
+
 // A page the library refuses (here for its 10 dpi) comes back as it came
 // when it was used in place, and empty when its rows had to be widened to 4
 // bytes first - however the widening is done.

@@ -29,6 +29,7 @@ const RotateCase kRotateCases[] = {
     {"page_p17", 1358, 1890, 17.0, false},    {"page_p25_enlarged", 1358, 1890, 25.0, true},
     {"wide_low_p8", 2001, 7, 8.0, false},     {"narrow_high_m8", 3, 1001, -8.0, true},
     {"two_by_two_p5", 2, 2, 5.0, false},      {"odd_m0_7_enlarged", 999, 777, -0.7, true},
+    {"small_padded_p3", 101, 37, 3.0, false},  {"small_padded_m12", 333, 91, -12.0, false},
 };
 
 class RotateAgainstReference : public ::testing::TestWithParam<RotateCase> {};
@@ -43,6 +44,14 @@ TEST_P(RotateAgainstReference, GivesTheSameBitmap) {
     for (DWORD i = 0; i < image.ImageSize(); ++i) bits[i] = BYTE(gen());
     image.Unlock();
 
+    // A block of the size the rotation takes is dirtied and given back just
+    // before, so that a new block which is not written everywhere (its row
+    // padding) shows what it was found holding instead of fresh zeros.
+    const SIZE_T same_size = GlobalSize(image.Handle()) - 16;
+    if (HGLOBAL dirty = GlobalAlloc(GMEM_MOVEABLE, same_size)) {
+        std::memset(dirty, 0xA5, same_size);
+        GlobalFree(dirty);
+    }
     HGLOBAL live = rotate_dib(image.Handle(), c.enlarge, c.degrees);
     ASSERT_NE(live, nullptr);
     // The frozen loop on a block laid out as rotate_dib lays out its own.

@@ -92,7 +92,9 @@ HGLOBAL bitmap_of(const BinaryCase &c) {
 }
 
 // 150 and 300 dpi pages (the wider one past 4096 pixels, where blocks grow
-// beyond 64 columns), grey and colour, both angles, light and heavy noise.
+// beyond 64 columns), grey and colour, both angles, light and heavy noise;
+// heavy noise on the single-level modes too, so that pixels lie on their
+// level and at it plus one.
 const BinaryCase kBinaryCases[] = {
     {"grey8_m3_block", PixelFormat::Grey8, 8, -3.0, 150, -1, 0, 10, 0x3f797c37e57b29f8ull},
     {"grey8_p2_block_300", PixelFormat::Grey8, 8, 2.0, 300, -1, 0, 10, 0x84f4e568b99f99b3ull},
@@ -105,6 +107,9 @@ const BinaryCase kBinaryCases[] = {
     {"rgb24_p1_block_noisy", PixelFormat::RGB24, 24, 1.0, 150, 2, 0, 96, 0xfdc176f7e4292ab0ull},
     {"grey4_m1_block_noisy", PixelFormat::Grey8, 4, -1.0, 150, -1, 0, 160, 0xe3c2be41d65fdc97ull},
     {"rgb24_p3_single_offset", PixelFormat::RGB24, 24, 3.0, 150, 0, 2, 10, 0xce4f4ef8cb592c7dull},
+    {"grey8_p2_single_auto_noisy", PixelFormat::Grey8, 8, 2.0, 150, 0, 0, 160, 0xec2b76cf76e22665ull},
+    {"rgb24_m3_single_fixed_noisy", PixelFormat::RGB24, 24, -3.0, 150, 1, 9, 160, 0x98e7594fa8067a60ull},
+    {"grey4_p1_single_offset_noisy", PixelFormat::Grey8, 4, 1.0, 150, 0, -3, 96, 0x6c940901c1ae3d5eull},
 };
 
 class BinaryBytes : public ::testing::TestWithParam<BinaryCase> {};

@@ -219,6 +219,58 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"past_thin_limit", 200, 700, 600, 100, 3, false}),
     [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
+// The sparse-stroke score across long segments, seen through the same
+// switch: a solid bar two rows high and `bar` wide with a one-pixel line of
+// `line` more pixels going on along its upper row (to the right, or, with
+// the bar on the right, to the left). Its black pixels are 2 bar + line;
+// its score counts the right neighbours (bar + line - 1 above, bar - 1
+// below) and the pixels below each upper one (2 at either end of the bar,
+// 3 between, 1 under the line's first pixel: 3 bar - 1), twice:
+// 10 bar + 2 line - 6 against 4 per black pixel, 8 bar + 4 line. It is not
+// sparse exactly when line <= bar - 3. Segments 77 and 197 wide, at columns
+// of every byte phase, hold such pairs and trios of pixels on every side of
+// each 64-pixel step.
+struct SparseCase {
+    const char *name;
+    int bar, line;
+    bool bar_on_right;
+    int left;
+    bool kept;
+};
+
+void PrintTo(const SparseCase &c, std::ostream *os) { *os << c.name; }
+
+class SparseScore : public testing::TestWithParam<SparseCase> {};
+
+TEST_P(SparseScore, HoldsAtFourPerBlackPixel) {
+    const SparseCase &c = GetParam();
+    Ink ink = nineteen_voters();
+    const int top = 600, bar_left = c.bar_on_right ? c.left + c.line : c.left;
+    for (int x = c.left; x < c.left + c.bar + c.line; ++x) ink[top][x] = true;
+    for (int x = bar_left; x < bar_left + c.bar; ++x) ink[top + 1][x] = true;
+    HGLOBAL dib = bitmap_of(ink);
+    const int16_t v = analyse(dib);
+    if (c.kept)
+        EXPECT_NE(v, kNoSkewEstimate);
+    else
+        EXPECT_EQ(v, kNoSkewEstimate);
+    GlobalFree(dib);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, SparseScore,
+    testing::Values(SparseCase{"line_right_at_limit", 40, 37, false, 703, true},
+                    SparseCase{"line_right_past_limit", 40, 38, false, 703, false},
+                    SparseCase{"line_left_at_limit", 40, 37, true, 698, true},
+                    SparseCase{"line_left_past_limit", 40, 38, true, 698, false},
+                    SparseCase{"wide_line_right_at_limit", 100, 97, false, 1001, true},
+                    SparseCase{"wide_line_right_past_limit", 100, 98, false, 1001, false},
+                    SparseCase{"wide_line_left_at_limit", 100, 97, true, 1012, true},
+                    SparseCase{"wide_line_left_past_limit", 100, 98, true, 1012, false},
+                    SparseCase{"bar_over_second_word", 70, 67, true, 640, true},
+                    SparseCase{"bar_over_second_word_past", 70, 68, true, 640, false}),
+    [](const testing::TestParamInfo<SparseCase> &info) { return std::string(info.param.name); });
+
 // The long-side flag (one side beyond M) makes a segment a frame whose
 // enclosed marks are judged: a 1-pixel outline 121 x 60 (itself sparse, so
 // it does not vote) around one square and six thin strokes (more than five
