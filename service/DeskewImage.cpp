@@ -27,16 +27,6 @@ namespace {
 // The estimator's image fields are 16 bits wide.
 constexpr uint32_t kMaxSide = 65535;
 
-// Runs body(first, end) over disjoint ranges covering [0, rows) on the
-// worker pool; for the line-by-line copies, fills and byte swaps of a page,
-// whose lines are independent.
-template <class Body>
-void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
-    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
-            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
-            const_cast<Body *>(&body));
-}
-
 // n pixels of three bytes from `from` to `to` with the first and third
 // byte of each exchanged (the buffers do not overlap).
 void copy_swapping(BYTE *to, const BYTE *from, uint64_t n) {
@@ -51,7 +41,8 @@ void copy_swapping(BYTE *to, const BYTE *from, uint64_t n) {
 // A copy of `bytes` bytes split into lines of `line` bytes over the pool.
 void copy_by_lines(BYTE *to, const BYTE *from, uint64_t bytes, uint64_t line) {
     if (bytes == 0 || line == 0) return;
-    for_lines((bytes + line - 1) / line, line, [&](long first, long end) {
+    const uint64_t lines = (bytes + line - 1) / line;
+    RunRowsOf(long(lines), lines * line, [&](long first, long end) {
         const uint64_t lo = uint64_t(first) * line, hi = std::min(bytes, uint64_t(end) * line);
         std::memcpy(to + lo, from + lo, hi - lo);
     });
@@ -307,7 +298,7 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
         std::min<uint64_t>(uint64_t(H2), canvas.ImageSize() / std::max<uint64_t>(canvas_stride, 1));
     // Each canvas line is filled and, inside the page's band, given its page
     // line by the thread that first touches it.
-    for_lines(canvas_rows, canvas_stride, [&](long first, long end) {
+    RunRowsOf(long(canvas_rows), uint64_t(canvas_rows) * canvas_stride, [&](long first, long end) {
         for (long to = first; to < end; ++to) {
             BYTE *target = canvas_bits + uint64_t(to) * canvas_stride;
             std::memset(target, bits == 1 ? 0 : 255, canvas_stride);
@@ -375,7 +366,7 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     // seen: the lines are swapped on their way into the bitmap instead.
     const bool swap_on_copy = colour && *body_size == height * bpl && bpl == out_bpl;
     if (colour && !swap_on_copy)
-        for_lines(height, bpl, [&](long first, long last) {
+        RunRowsOf(long(height), uint64_t(height) * bpl, [&](long first, long last) {
             CNativeImage::SwapRedBlue(page + uint64_t(first) * bpl, uint32_t(bpl), uint32_t(last - first));
         });
 
@@ -385,7 +376,7 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     const uint64_t copy = std::min(bpl, stride);
     BYTE *bits = image.Bits();
     const uint8_t *end = page + *body_size;
-    for_lines(height, bpl, [&](long first, long last) {
+    RunRowsOf(long(height), uint64_t(height) * bpl, [&](long first, long last) {
         for (long i = first; i < last; ++i) {
             BYTE *line = bits + uint64_t(i) * stride;
             if (swap_on_copy)
@@ -417,7 +408,7 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         page = static_cast<uint8_t *>(*body);
     }
     bits = image.Bits();
-    for_lines(height, out_bpl, [&](long first, long last) {
+    RunRowsOf(long(height), uint64_t(height) * out_bpl, [&](long first, long last) {
         for (long i = first; i < last; ++i) {
             uint8_t *line = page + (height - 1 - uint64_t(i)) * out_bpl;
             if (colour)

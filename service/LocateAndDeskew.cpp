@@ -66,15 +66,6 @@ void pack_bits(const uint8_t *src, uint8_t *dst, uint32_t width, uint32_t bytes)
         if (src[x] < 128) dst[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
-// Runs body(first, end) over disjoint ranges covering [0, rows) on the
-// worker pool, for line-by-line work whose lines are independent.
-template <class Body>
-void for_lines(uint64_t rows, uint64_t bytes_per_row, const Body &body) {
-    RunRows(long(rows), long(std::min<uint64_t>(rows * bytes_per_row, uint64_t(1) << 62)),
-            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
-            const_cast<Body *>(&body));
-}
-
 // Moves rows [first, end) of a page from in_bpl to stride bytes apart
 // (stride > in_bpl), the last row first, zeroing each row's new padding.
 // Rows only move down, so within the range no row is overwritten before it
@@ -299,7 +290,7 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
             FreeLibrary(g_hInst);
             return;
         }
-        for_lines(height, stride, [&](long first, long end) {
+        RunRowsOf(long(height), uint64_t(height) * stride, [&](long first, long end) {
             for (uint64_t y = uint64_t(first); y < uint64_t(end); ++y) {
                 const uint8_t *src = page + y * in_bpl;
                 uint8_t *dst = converted + y * stride;
@@ -361,7 +352,7 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
         }
     }
     auto *dst = static_cast<uint8_t *>(*body);
-    for_lines(out_lines, out_stride, [&](long first, long end) {
+    RunRowsOf(long(out_lines), uint64_t(out_lines) * out_stride, [&](long first, long end) {
         for (uint64_t y = uint64_t(first); y < uint64_t(end); ++y) {
             if (bits_per_sample == 1)
                 pack_bits(output + y * out_stride, dst + y * out_bpl, out_width, uint32_t(out_bpl));

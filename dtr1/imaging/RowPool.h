@@ -11,7 +11,7 @@
 // A child made by fork has none of its parent's workers: there the pool runs
 // every call on the caller and never touches the parent's threads or locks.
 //
-// Entry point: RunRows.
+// Entry points: RunRows, RunRowsOf.
 #ifndef KV_DTR1_IMAGING_ROW_POOL_H
 #define KV_DTR1_IMAGING_ROW_POOL_H
 
@@ -22,5 +22,15 @@ using RowWork = void (*)(void *context, long first, long end);
 // rows [0, rows), spread over the pool, and returns when all are done.
 // `pixels` (the output pixels in all) decides whether splitting pays.
 void RunRows(long rows, long pixels, RowWork work, void *context);
+
+// The same for a callable body(first, end), such as a lambda; `pixels` is
+// held below 2^62 so that any product of sizes may be passed.
+template <class Body>
+void RunRowsOf(long rows, unsigned long long pixels, const Body &body) {
+    const unsigned long long most = 1ull << 62;
+    RunRows(rows, static_cast<long>(pixels < most ? pixels : most),
+            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
+            const_cast<Body *>(&body));
+}
 
 #endif

@@ -52,25 +52,16 @@ bool make_binary(const BITMAPINFOHEADER &source, uint32_t width, uint32_t height
     return true;
 }
 
-// Runs body(first, end) over disjoint ranges covering [0, rows) on the
-// service's worker pool.
-template <class Body>
-void for_rows(long rows, uint64_t pixels, const Body &body) {
-    RunRows(rows, long(std::min<uint64_t>(pixels, uint64_t(1) << 62)),
-            [](void *context, long first, long end) { (*static_cast<const Body *>(context))(first, end); },
-            const_cast<Body *>(&body));
-}
-
-// Four part counts, one for each pixel of a group of four, so that a run
-// of pixels of one level (the paper) does not make each count wait for the
-// one before. A level image holds fewer than 2^32 pixels, so no part
-// overflows.
 // Levels of 64 grey bytes of a grey palette in order; the two lines are
 // distinct blocks, which lets the loop run on vectors.
 inline void top_nibbles_of_64(BYTE *__restrict to, const BYTE *__restrict from) {
     for (uint32_t i = 0; i < 64; ++i) to[i] = BYTE(from[i] >> 4);
 }
 
+// Four part counts, one for each pixel of a group of four, so that a run
+// of pixels of one level (the paper) does not make each count wait for the
+// one before. A level image holds fewer than 2^32 pixels, so no part
+// overflows.
 void histogram_of(const CTempImage &temp, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uint64_t h[16]) {
     std::fill(h, h + 16, 0);
     if (x0 >= x1) return;
@@ -221,7 +212,7 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
             level_of_sum[sum] = CTempImage::GreyLevelOfColour(BYTE(std::min<uint32_t>(sum, 255)),
                                                               BYTE(std::min<uint32_t>(sum > 255 ? sum - 255 : 0, 255)),
                                                               BYTE(sum > 510 ? sum - 510 : 0));
-        for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+        RunRowsOf(height, uint64_t(width) * height, [&](long first, long end) {
             temp.ClearLineBorders(first, end);
             for (long y = first; y < end; ++y) {
                 const BYTE *p = bits + uint64_t(y) * layout.stride;
@@ -243,7 +234,7 @@ bool CToBinaryDIB::load_levels(const BYTE *source, const DibLayout &layout, bool
     // bits: shifted, not looked up, so that the loop runs on vectors.
     bool shifted = layout.bit_count == 8;
     for (uint32_t i = 0; i < 256 && shifted; ++i) shifted = lookup[i] == BYTE(i >> 4);
-    for_rows(height, uint64_t(width) * height, [&](long first, long end) {
+    RunRowsOf(height, uint64_t(width) * height, [&](long first, long end) {
         temp.ClearLineBorders(first, end);
         for (long y = first; y < end; ++y) {
             const BYTE *p = bits + uint64_t(y) * layout.stride;
@@ -362,7 +353,7 @@ bool CToBinaryDIB::block_adaptive(const CTempImage &temp, BYTE *bits, uint64_t s
     // pool, the progress reports staying on this thread in their order.
     const uint64_t block_row_pixels = uint64_t(width) * kBlockHeight;
     auto levels_of_rows = [&](uint32_t r0, uint32_t r1) {
-        for_rows(long(r1 - r0), (r1 - r0) * block_row_pixels, [&](long first, long end) {
+        RunRowsOf(long(r1 - r0), (r1 - r0) * block_row_pixels, [&](long first, long end) {
             uint64_t h[16];
             for (uint32_t r = r0 + uint32_t(first); r < r0 + uint32_t(end); ++r)
                 for (uint32_t c = 0; c < columns; ++c) {
@@ -383,7 +374,7 @@ bool CToBinaryDIB::block_adaptive(const CTempImage &temp, BYTE *bits, uint64_t s
         return false;
     }
     auto apply_rows = [&](uint32_t r0, uint32_t r1) {
-        for_rows(long(r1 - r0), (r1 - r0) * block_row_pixels, [&](long first, long end) {
+        RunRowsOf(long(r1 - r0), (r1 - r0) * block_row_pixels, [&](long first, long end) {
             for (uint32_t r = r0 + uint32_t(first); r < r0 + uint32_t(end); ++r) {
                 const uint32_t y0 = r * kBlockHeight;
                 const uint32_t y1 = r + 1 == rows ? height : y0 + kBlockHeight;
