@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,17 @@ ssize_t write_some(int fd, const void *bytes, uint64_t count) {
         n = ::write(fd, bytes, count);
     }
     return n;
+}
+
+// A page-sized body is written once, by the socket, as it arrives: in
+// 2 MiB pages the kernel faults it in a few hundred times less often. A
+// hint only; blocks too small for a whole large page are left alone.
+void advise_large_pages(void *block, uint64_t bytes) {
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (bytes < 2 * kLargePage) return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+    if (end > first) ::madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -79,6 +91,7 @@ int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body) {
     if (!body) return -1;
     void *block = std::malloc(size);
     if (!block) return -1;
+    advise_large_pages(block, size);
     r = read_all(fd, block, size);
     *body = block;
     return r;
