@@ -1,6 +1,7 @@
 // Framing.cpp - the message framing shared by kvdip and its client end.
 //
-// Entry points: write_all, read_all, send_message, receive_message.
+// Entry points: write_all, read_all, send_message, receive_message,
+// AdviseLargePages.
 
 #include "Framing.h"
 
@@ -25,18 +26,16 @@ ssize_t write_some(int fd, const void *bytes, uint64_t count) {
     return n;
 }
 
-// A page-sized body is written once, by the socket, as it arrives: in
-// 2 MiB pages the kernel faults it in a few hundred times less often. A
-// hint only; blocks too small for a whole large page are left alone.
-void advise_large_pages(void *block, uint64_t bytes) {
+}  // namespace
+
+void AdviseLargePages(void *block, uint64_t bytes) {
+    // Only worth it, and only possible, for the 2 MB pages wholly inside.
     constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-    if (bytes < 2 * kLargePage) return;
+    if (!block || bytes < 2 * kLargePage) return;
     const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
     if (end > first) ::madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
 }
-
-}  // namespace
 
 int64_t write_all(int fd, const void *bytes, uint64_t count) {
     if (count == 0) return -1;
@@ -91,7 +90,8 @@ int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body) {
     if (!body) return -1;
     void *block = std::malloc(size);
     if (!block) return -1;
-    advise_large_pages(block, size);
+    // Written once, by the socket, as it arrives.
+    AdviseLargePages(block, size);
     r = read_all(fd, block, size);
     *body = block;
     return r;

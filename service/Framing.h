@@ -3,6 +3,7 @@
 //
 //   write_all, read_all           move exactly `count` bytes or fail
 //   send_message, receive_message one 11-byte header and its body
+//   AdviseLargePages              a hint for page-sized fresh blocks
 #ifndef KV_SERVICE_FRAMING_H
 #define KV_SERVICE_FRAMING_H
 
@@ -24,5 +25,10 @@ int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const vo
 // when reading it fails, so the caller frees it). Returns the body size, 0
 // for no body, -1 on failure or -2 at the end of the stream.
 int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body);
+
+// Asks for a fresh, untouched block's pages to come in 2 MB at a time, so
+// that filling a page-sized image takes a few faults instead of thousands.
+// A hint only; blocks too small for a whole large page are left alone.
+void AdviseLargePages(void *block, uint64_t bytes);
 
 #endif

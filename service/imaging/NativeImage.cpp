@@ -5,7 +5,6 @@
 
 #include "NativeImage.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -35,15 +34,6 @@ void free_bitmap(HGLOBAL &dib) {
 }
 
 }  // namespace
-
-void AdviseLargePages(void *block, uint64_t bytes) {
-    // Only worth it, and only possible, for the 2 MB pages wholly inside.
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-    if (!block || bytes < 2 * kLargePage) return;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kLargePage - 1);
-    if (end > first) madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-}
 
 CNativeImage::CNativeImage() : TW_IMAGEINFO{} {
     ImageWidth = -1;

@@ -11,9 +11,7 @@
 #include "DibHeader.h"
 #include "TwainImageInfo.h"
 
-// Asks for a fresh, untouched block's pages to come in 2 MB at a time, so
-// that filling a page-sized image takes a few faults instead of thousands.
-void AdviseLargePages(void *block, uint64_t bytes);
+#include "Framing.h"
 
 class CNativeImage : TW_IMAGEINFO {
 public:
