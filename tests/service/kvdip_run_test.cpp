@@ -8,6 +8,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "PageKit.h"
 #include "Pnm.h"
@@ -31,7 +32,11 @@ Result run(const std::string &arguments) {
     return result;
 }
 
-std::string temp(const std::string &name) { return testing::TempDir() + "/" + name; }
+// Each test runs in a process of its own, side by side with the others:
+// the process id keeps their files apart.
+std::string temp(const std::string &name) {
+    return testing::TempDir() + "/kvdip_run_" + std::to_string(::getpid()) + "_" + name;
+}
 
 TEST(KvdipRun, BadInputFilesFailWithAMessage) {
     std::ofstream(temp("text.pnm")) << "hello";
