@@ -28,8 +28,10 @@ private:
 };
 
 // Sets the counters copy_ms (the median of a few plain copies of `bytes`
-// bytes) and x_copy (the benchmark's own mean wall time per iteration, in
-// plain copies). Call after the timing loop with the wall seconds measured.
+// bytes), own_ms (the benchmark's own mean wall time per iteration: what
+// the loop measured, without the set-up that the Time column includes) and
+// x_copy (own_ms in plain copies). Call after the timing loop with the wall
+// seconds measured.
 inline void report_beside_plain_copy(benchmark::State &state, uint64_t bytes, double loop_seconds) {
     std::vector<uint8_t> from(bytes, 0x5A), to(bytes, 0);
     std::vector<double> ms;
@@ -44,6 +46,7 @@ inline void report_beside_plain_copy(benchmark::State &state, uint64_t bytes, do
     const double copy_ms = ms[4];
     const double own_ms = state.iterations() ? loop_seconds * 1000.0 / double(state.iterations()) : 0.0;
     state.counters["copy_ms"] = copy_ms;
+    state.counters["own_ms"] = own_ms;
     state.counters["x_copy"] = copy_ms > 0 ? own_ms / copy_ms : 0.0;
 }
 

@@ -78,7 +78,7 @@ int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const vo
     return write_all(fd, body, size);
 }
 
-int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body) {
+int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void *reuse, uint64_t reuse_bytes) {
     int64_t r = read_all(fd, id, sizeof *id);
     if (r < 0) return r;
     r = read_all(fd, flags, sizeof *flags);
@@ -88,6 +88,12 @@ int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body) {
     if (r < 0) return r;
     if (size == 0) return 0;
     if (!body) return -1;
+    // A much smaller body would leave the caller holding a block far larger
+    // than what it describes.
+    if (reuse && size <= reuse_bytes && size > reuse_bytes / 2) {
+        *body = reuse;
+        return read_all(fd, reuse, size);
+    }
     void *block = std::malloc(size);
     if (!block) return -1;
     // Written once, by the socket, as it arrives.

@@ -24,7 +24,13 @@ int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const vo
 // Reads one message. A body is malloc'ed and stored through `body` (even
 // when reading it fails, so the caller frees it). Returns the body size, 0
 // for no body, -1 on failure or -2 at the end of the stream.
-int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body);
+//
+// With `reuse` given, a body of at most `reuse_bytes` bytes and more than
+// half of them is read into `reuse` instead of a fresh block: the caller
+// then finds `reuse` stored through `body` and owns it there. Otherwise
+// `reuse` is left untouched and remains the caller's.
+int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void *reuse = nullptr,
+                        uint64_t reuse_bytes = 0);
 
 // Asks for a fresh, untouched block's pages to come in 2 MB at a time, so
 // that filling a page-sized image takes a few faults instead of thousands.

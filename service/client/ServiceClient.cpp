@@ -53,6 +53,25 @@ void lose_connection(ClientHandle *handle) {
     handle->lost = 1;
     if (handle->socket >= 0) ::close(handle->socket);
     handle->socket = -1;
+    std::free(handle->spare);
+    handle->spare = nullptr;
+    handle->spare_bytes = 0;
+}
+
+// Below this a fresh block costs little to fault in, and keeping one would
+// only hold memory.
+constexpr uint64_t kSpareMinimum = uint64_t(4) << 20;
+
+// The caller's page block after a job that replaced it: kept for the next
+// job's image when page-sized, otherwise freed.
+void keep_as_spare(ClientHandle *handle, void *block, uint64_t bytes) {
+    if (bytes < kSpareMinimum) {
+        std::free(block);
+        return;
+    }
+    std::free(handle->spare);
+    handle->spare = block;
+    handle->spare_bytes = bytes;
 }
 
 // Reads one reply; a body nobody asked for is dropped. Returns the status,
@@ -87,7 +106,7 @@ ClientHandle *start_service(const char *program, const char *directory, int *err
         if (error) *error = CLIENT_NO_MEMORY;
         return nullptr;
     }
-    *handle = ClientHandle{-1, -1, -1, nullptr, 0};
+    *handle = ClientHandle{-1, -1, -1, nullptr, 0, nullptr, 0};
 
     if (!program) return fail(handle, CLIENT_NO_CHILD, error);
     if (directory) {
@@ -170,8 +189,8 @@ void run_job(ClientHandle *handle, int mode, const ParameterBlock *block, ImageG
         else
             status = read_reply(handle, &id);
 
+        const uint64_t bytes = uint64_t(geometry->lines) * geometry->bytes_per_line;
         if (status == STATUS_DONE) {
-            const uint64_t bytes = uint64_t(geometry->lines) * geometry->bytes_per_line;
             if (!send_request(handle, session, m | OP_IMAGE, bytes, *image)) status = STATUS_FAILED;
         }
         if (status == STATUS_DONE) {
@@ -182,12 +201,18 @@ void run_job(ClientHandle *handle, int mode, const ParameterBlock *block, ImageG
                 ParameterBlock updated;
                 std::memcpy(&updated, returned_block, sizeof updated);
                 void *returned_image = nullptr;
-                int64_t n = receive_message(handle->socket, &id, &reply_status, &returned_image);
+                int64_t n = receive_message(handle->socket, &id, &reply_status, &returned_image, handle->spare,
+                                            handle->spare_bytes);
+                if (returned_image && returned_image == handle->spare) {
+                    // Whatever comes of the reply, the block is no longer spare.
+                    handle->spare = nullptr;
+                    handle->spare_bytes = 0;
+                }
                 if (n < 0) {
                     lose_connection(handle);
                 } else if (uint64_t(n) == uint64_t(updated.lines) * updated.bytes_per_line && returned_image) {
                     std::memcpy(geometry, &updated, sizeof *geometry);
-                    std::free(*image);
+                    keep_as_spare(handle, *image, bytes);
                     *image = returned_image;
                     returned_image = nullptr;
                 }
@@ -214,6 +239,7 @@ ClientHandle *close_service(ClientHandle *handle) {
         }
     }
     std::free(handle->program_path);
+    std::free(handle->spare);
     std::free(handle);
     return nullptr;
 }

@@ -16,6 +16,12 @@ struct ClientHandle {
     // stream can no longer be matched to requests. The connection has then
     // been closed, and later jobs on the handle fail at once.
     int lost;
+    // The block of the page sent by the last job, kept when page-sized to
+    // receive the next job's image in: its memory is mapped already, where
+    // a fresh block is faulted in page by page as the socket fills it.
+    // Freed when the handle is lost or closed.
+    void *spare;
+    uint64_t spare_bytes;
 };
 
 enum ClientError {
@@ -38,7 +44,9 @@ extern unsigned (*client_pause)(unsigned seconds);
 // block; `geometry` gives the size of the image sent and receives the
 // returned one; `*image` (malloc'ed) is replaced by the processed image.
 // On any failure the image and the geometry stay as they were; a failed or
-// short read or write also marks the handle lost.
+// short read or write also marks the handle lost. On success the block that
+// held the page sent is no longer the caller's: the handle may keep it for
+// the image of a later job.
 void run_job(ClientHandle *handle, int mode, const ParameterBlock *block, ImageGeometry *geometry, void **image);
 
 // Stops the child and frees the handle; always returns nullptr.

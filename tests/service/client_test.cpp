@@ -224,11 +224,107 @@ TEST(RunJob, ServiceThatEndsWithThePageLosesTheHandle) {
     EXPECT_TRUE(no_children_left());
 }
 
+ClientHandle *start_fake(const char *kind) {
+    ::setenv("KV_FAKE_SERVICE", kind, 1);
+    int error = -1;
+    ClientHandle *h = start_service(self_path.c_str(), nullptr, &error);
+    ::unsetenv("KV_FAKE_SERVICE");
+    return h;
+}
+
+// A page of `lines` rows of 64 KiB, each byte from its offset and `seed`.
+void *page_of(uint32_t lines, uint8_t seed) {
+    const uint64_t bytes = uint64_t(lines) << 16;
+    auto *page = static_cast<uint8_t *>(std::malloc(bytes));
+    for (uint64_t i = 0; i < bytes; ++i) page[i] = uint8_t(i * 7 + (i >> 16) + seed);
+    return page;
+}
+
+bool is_echo_of(const void *reply, uint32_t lines, uint8_t seed) {
+    const uint64_t bytes = uint64_t(lines) << 16;
+    const auto *r = static_cast<const uint8_t *>(reply);
+    for (uint64_t i = 0; i < bytes; ++i)
+        if (r[i] != uint8_t((i * 7 + (i >> 16) + seed) ^ 0x55)) return false;
+    return true;
+}
+
+// Page-sized replies land in the block of the page sent before, when they
+// fill more than half of it; every reply is whole whichever block it took.
+TEST(RunJob, PageSizedRepliesReuseThePreviousPagesBlock) {
+    ClientHandle *h = start_fake("echo");
+    ASSERT_NE(h, nullptr);
+    struct Case {
+        uint32_t lines;      // of 64 KiB: 128 lines are 8 MiB
+        bool reuses_before;  // the reply lands in the block sent by the job before
+    };
+    const Case cases[] = {
+        {128, false},  // nothing kept yet
+        {128, true},
+        {192, false},  // larger than the kept block
+        {112, true},   // smaller, but more than half of it
+        {32, false},   // not more than half; and too small to be kept itself
+        {96, true},    // the 112-line block is still kept
+    };
+    void *kept = nullptr;
+    uint8_t seed = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        ParameterBlock b = block_for(65536, c.lines);
+        ImageGeometry g{};
+        std::memcpy(&g, &b, sizeof g);
+        void *image = page_of(c.lines, seed);
+        void *sent = image;
+        run_job(h, MODE_DESKEW, &b, &g, &image);
+        ASSERT_FALSE(h->lost);
+        ASSERT_NE(image, sent) << "the reply took the page's place";
+        EXPECT_EQ(g.lines, c.lines);
+        EXPECT_EQ(image == kept, c.reuses_before);
+        EXPECT_TRUE(is_echo_of(image, c.lines, seed));
+        std::free(image);
+        // The page just sent is the handle's now; a small one is not kept.
+        if (c.lines >= 64) kept = sent;
+        ++seed;
+    }
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left());
+}
+
+// A reply cut short while it fills the kept block: the caller's page stays,
+// and the kept block goes with the lost connection (a leak check sees it).
+TEST(RunJob, ReplyCutShortInTheKeptBlockKeepsTheCallersPage) {
+    ClientHandle *h = start_fake("cut");
+    ASSERT_NE(h, nullptr);
+    ParameterBlock b = block_for(65536, 128);
+    ImageGeometry g{};
+    std::memcpy(&g, &b, sizeof g);
+    void *image = page_of(128, 3);
+    run_job(h, MODE_DESKEW, &b, &g, &image);
+    ASSERT_FALSE(h->lost);
+    ASSERT_NE(h->spare, nullptr) << "the first page's block is kept";
+    std::free(image);
+
+    image = page_of(128, 4);
+    void *original = image;
+    run_job(h, MODE_DESKEW, &b, &g, &image);
+    EXPECT_TRUE(h->lost);
+    EXPECT_EQ(image, original);
+    EXPECT_EQ(g.lines, 128u);
+    auto *page = static_cast<const uint8_t *>(image);
+    EXPECT_EQ(page[0], uint8_t(4));
+    EXPECT_EQ(page[(128u << 16) - 1], uint8_t(((128u << 16) - 1) * 7 + 127 + 4));
+    EXPECT_EQ(h->spare, nullptr);
+    std::free(image);
+    EXPECT_EQ(close_service(h), nullptr);
+    EXPECT_TRUE(no_children_left());
+}
+
 TEST(CloseService, NullHandle) { EXPECT_EQ(close_service(nullptr), nullptr); }
 
 // A service that accepts every request and answers images by its kind:
 // "empty" with a block whose geometry is empty and no image rows, "slow"
-// with a 2 x 4 image after 1.5 s, "dies" by ending the process.
+// with a 2 x 4 image after 1.5 s, "dies" by ending the process, "echo" with
+// the block and the image it was sent, every byte xor 0x55, "cut" as "echo"
+// for its first image and with half of the second before it ends.
 int fake_service(const std::string &kind) {
     int listening = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -242,6 +338,8 @@ int fake_service(const std::string &kind) {
     std::fflush(stdout);
     const char *log_path = std::getenv("KV_FAKE_LOG");
     FILE *log = log_path ? std::fopen(log_path, "w") : nullptr;
+    ParameterBlock kept{};
+    int images = 0;
     for (;;) {
         int c = ::accept(listening, nullptr, nullptr);
         if (c < 0) return 1;
@@ -260,7 +358,22 @@ int fake_service(const std::string &kind) {
             }
             // A reply that cannot be sent ends the connection.
             bool sent;
-            if ((flags & 0x0F) == OP_IMAGE) {
+            if ((flags & 0x0F) == OP_PARAMETERS && r == int64_t(sizeof kept)) std::memcpy(&kept, body, sizeof kept);
+            if ((flags & 0x0F) == OP_IMAGE && (kind == "echo" || kind == "cut")) {
+                auto *bytes = static_cast<uint8_t *>(body);
+                for (int64_t i = 0; i < r; ++i) bytes[i] ^= 0x55;
+                sent = send_message(c, id, 0, sizeof kept, &kept) >= 0;
+                if (kind == "cut" && ++images == 2) {
+                    const uint64_t size = uint64_t(r);
+                    unsigned char header[11] = {};
+                    std::memcpy(header, &id, 2);
+                    std::memcpy(header + 3, &size, 8);
+                    write_all(c, header, sizeof header);
+                    write_all(c, bytes, size / 2);
+                    ::_exit(0);
+                }
+                sent = sent && send_message(c, id, 0, uint64_t(r), body) >= 0;
+            } else if ((flags & 0x0F) == OP_IMAGE) {
                 if (kind == "dies") ::_exit(0);
                 ParameterBlock b{};
                 std::vector<uint8_t> rows;
