@@ -14,8 +14,10 @@
 #include <string>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -62,6 +64,19 @@ void SocketServer::throw_system_error(const char *file, int line, int error) {
     throw std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + std::strerror(error));
 }
 
+namespace {
+
+// A pause in the requests this long ends a batch of pages: the memory the
+// allocator kept for them goes back to the system.
+constexpr int kIdleMilliseconds = 2000;
+
+void wait_for_request(int connection) {
+    pollfd ready{connection, POLLIN, 0};
+    if (::poll(&ready, 1, kIdleMilliseconds) == 0) ::malloc_trim(0);
+}
+
+}  // namespace
+
 void SocketServer::serve() {
     ::prctl(PR_SET_PDEATHSIG, SIGHUP);
     // A parent that ended between our start and the request above sends no
@@ -69,6 +84,7 @@ void SocketServer::serve() {
     if (::getppid() != parent_) ::raise(SIGHUP);
     while (listening_ >= 0) {
         if (connection_ < 0) {
+            ::malloc_trim(0);
             connection_ = ::accept(listening_, nullptr, nullptr);
             if (connection_ >= 0) {
                 // Replies go out as header and body writes; do not hold the
@@ -80,6 +96,7 @@ void SocketServer::serve() {
         }
         MessageHeader header{};
         void *body = nullptr;
+        wait_for_request(connection_);
         int64_t r = receive_request(connection_, header, &body);
         if (r >= static_cast<int64_t>(kHeaderBytes)) {
             dispatch_request(header, &body);

@@ -340,4 +340,55 @@ TEST(ServiceProcess, DiesWithItsParent) {
     EXPECT_TRUE(gone);
 }
 
+long resident_kib(int pid) {
+    FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+    return kib;
+}
+
+// The blocks of a page stay with the service while pages keep coming, so
+// that the next page does not fault them in again; after two seconds
+// without a request they go back to the system.
+TEST(ServiceProcess, KeepsPageMemoryBetweenPagesAndGivesItBackWhenIdle) {
+    RunningService service;
+    ASSERT_GT(service.port(), 0);
+    const long at_start = resident_kib(service.pid());
+    ASSERT_GT(at_start, 0);
+
+    // A blank 32 MiB grey page: straightened as it is, through a bitmap
+    // and a work area as large as itself.
+    const uint32_t width = 4096, lines = 8192;
+    const long page_kib = long(width) * lines / 1024;
+    ParameterBlock b = grey_block(width, lines);
+    std::vector<uint8_t> page(std::size_t(width) * lines, 0xFF);
+    RawClient c(service.port());
+    ASSERT_TRUE(c.connected());
+    Reply r, block, image;
+    ASSERT_TRUE(c.send_request(0, 0x11, "QL-310", 6));
+    ASSERT_TRUE(c.read_reply(r));
+    const uint16_t id = r.id;
+    ASSERT_TRUE(c.send_request(id, 0x13, &b, sizeof b));
+    ASSERT_TRUE(c.read_reply(r));
+    ASSERT_TRUE(c.send_request(id, 0x14, page.data(), page.size()));
+    ASSERT_TRUE(c.read_reply(block));
+    ASSERT_TRUE(c.read_reply(image));
+    ASSERT_EQ(image.body.size(), page.size());
+    EXPECT_EQ(image.body, page);
+
+    const long busy = resident_kib(service.pid());
+    EXPECT_GT(busy - at_start, page_kib) << "the page's blocks are kept";
+
+    ::usleep(3000000);
+    const long idle = resident_kib(service.pid());
+    EXPECT_LT(idle - at_start, page_kib / 4) << "and given back when no request comes";
+    ASSERT_TRUE(c.send_request(id, 0x12, nullptr, 0));
+    ASSERT_TRUE(c.read_reply(r));
+    EXPECT_EQ(r.status, 0);
+}
+
 }  // namespace
