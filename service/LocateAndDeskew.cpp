@@ -226,9 +226,11 @@ uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, ui
     job.output = {nullptr, data_type, found.lRectWidth, found.lRectHeight, job.output_bytes_per_line,
                   info.XResolution.Whole};
 
-    // Zeroed fresh pages, not zeros written over them: the deskew's
-    // workers touch the buffer first, each its own rows.
-    auto *buffer = static_cast<uint8_t *>(std::calloc(size, 1));
+    // Not zeroed: the deskew writes every pixel of every row, its workers
+    // each their own rows, and a row's padding is never sent (the reply
+    // takes each row's pixels only). A block the allocator has kept would
+    // otherwise be cleared whole on this thread before the workers start.
+    auto *buffer = static_cast<uint8_t *>(std::malloc(size));
     if (!buffer) return 6;
     code = correct_skew(job, info, image, buffer, true);
     if (code != 0) {
