@@ -1,7 +1,7 @@
 // Framing.cpp - the message framing shared by kvdip and its client end.
 //
-// Entry points: write_all, read_all, send_message, receive_message,
-// AdviseLargePages.
+// Entry points: write_all, read_all, send_message, send_messages,
+// receive_message, AdviseLargePages.
 
 #include "Framing.h"
 
@@ -9,9 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <climits>
+#include <vector>
+
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+ssize_t (*framing_sendmsg)(int fd, const msghdr *message, int flags) = ::sendmsg;
 
 namespace {
 
@@ -24,6 +30,46 @@ ssize_t write_some(int fd, const void *bytes, uint64_t count) {
         n = ::write(fd, bytes, count);
     }
     return n;
+}
+
+// Writes every vector whole, going on after short writes; the vectors are
+// advanced in place. Returns the bytes written, fewer only when a write
+// wrote nothing, or -1 on failure.
+int64_t write_vectors(int fd, iovec *v, std::size_t count) {
+    uint64_t done = 0;
+    while (count > 0 && v->iov_len == 0) ++v, --count;
+    while (count > 0) {
+        const int batch = int(count < std::size_t(IOV_MAX) ? count : std::size_t(IOV_MAX));
+        msghdr message{};
+        message.msg_iov = v;
+        message.msg_iovlen = std::size_t(batch);
+        errno = 0;
+        ssize_t n = framing_sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) {
+            errno = 0;
+            n = ::writev(fd, v, batch);
+        }
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += uint64_t(n);
+        auto left = uint64_t(n);
+        while (count > 0 && left >= v->iov_len) {
+            left -= v->iov_len;
+            ++v;
+            --count;
+        }
+        if (count > 0) {
+            v->iov_base = static_cast<unsigned char *>(v->iov_base) + left;
+            v->iov_len -= left;
+        }
+    }
+    return int64_t(done);
+}
+
+void put_header(unsigned char *header, uint16_t id, uint8_t flags, uint64_t size) {
+    std::memcpy(header, &id, 2);
+    header[2] = flags;
+    std::memcpy(header + 3, &size, 8);
 }
 
 }  // namespace
@@ -66,26 +112,43 @@ int64_t read_all(int fd, void *bytes, uint64_t count) {
 }
 
 int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const void *body) {
-    // The three header fields leave in one write: the same 11 bytes on the
-    // wire, without three small segments waiting on each other's ACK.
+    if (size != 0 && !body) return -1;
+    // One write: the same bytes on the wire, without a lone 11-byte segment
+    // that wakes the reader before its body is there.
     unsigned char header[11];
-    std::memcpy(header, &id, 2);
-    header[2] = flags;
-    std::memcpy(header + 3, &size, 8);
-    if (write_all(fd, header, sizeof header) < int64_t(sizeof header)) return -1;
-    if (size == 0) return 0;
-    if (!body) return -1;
-    return write_all(fd, body, size);
+    put_header(header, id, flags, size);
+    iovec v[2] = {{header, sizeof header}, {const_cast<void *>(body), std::size_t(size)}};
+    const int64_t written = write_vectors(fd, v, size ? 2 : 1);
+    if (written < int64_t(sizeof header)) return -1;
+    return written - int64_t(sizeof header);
+}
+
+int64_t send_messages(int fd, const OutgoingMessage *messages, std::size_t count) {
+    if (count == 0) return 0;
+    std::vector<unsigned char> headers(count * 11);
+    std::vector<iovec> v;
+    v.reserve(count * 2);
+    uint64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const OutgoingMessage &m = messages[i];
+        if (m.size != 0 && !m.body) return -1;
+        put_header(&headers[i * 11], m.id, m.flags, m.size);
+        v.push_back({&headers[i * 11], 11});
+        if (m.size) v.push_back({const_cast<void *>(m.body), std::size_t(m.size)});
+        total += 11 + m.size;
+    }
+    const int64_t written = write_vectors(fd, v.data(), v.size());
+    return written == int64_t(total) ? written : -1;
 }
 
 int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void *reuse, uint64_t reuse_bytes) {
-    int64_t r = read_all(fd, id, sizeof *id);
+    unsigned char header[11];
+    int64_t r = read_all(fd, header, sizeof header);
     if (r < 0) return r;
-    r = read_all(fd, flags, sizeof *flags);
-    if (r < 0) return r;
+    std::memcpy(id, header, 2);
+    *flags = header[2];
     uint64_t size = 0;
-    r = read_all(fd, &size, sizeof size);
-    if (r < 0) return r;
+    std::memcpy(&size, header + 3, 8);
     if (size == 0) return 0;
     if (!body) return -1;
     // A much smaller body would leave the caller holding a block far larger

@@ -7,7 +7,10 @@
 #ifndef KV_SERVICE_FRAMING_H
 #define KV_SERVICE_FRAMING_H
 
+#include <cstddef>
 #include <cstdint>
+
+#include <sys/types.h>
 
 // -1 for a count of 0 or a failed write; otherwise the bytes written, which
 // is less than `count` only when a write wrote nothing.
@@ -17,9 +20,28 @@ int64_t write_all(int fd, const void *bytes, uint64_t count);
 // otherwise `count`.
 int64_t read_all(int fd, void *bytes, uint64_t count);
 
-// 0 for a message without a body, -1 on failure, otherwise the result of
-// writing the body.
+// 0 for a message without a body, -1 on failure (nothing is written for a
+// body announced but missing), otherwise the body bytes written. Header and
+// body leave in one write.
 int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const void *body);
+
+// Several messages in one write, in order, as send_message would send them
+// one after another. Returns the bytes written in all (headers included), or
+// -1 on failure or when a message announces a body it lacks (then nothing is
+// written).
+struct OutgoingMessage {
+    uint16_t id;
+    uint8_t flags;
+    uint64_t size;
+    const void *body;
+};
+int64_t send_messages(int fd, const OutgoingMessage *messages, std::size_t count);
+
+// The write both take their bytes by: the C library's sendmsg. Writes come
+// short only when a signal or a time-out cuts them; a test replaces it to
+// cut them short at will.
+struct msghdr;
+extern ssize_t (*framing_sendmsg)(int fd, const msghdr *message, int flags);
 
 // Reads one message. A body is malloc'ed and stored through `body` (even
 // when reading it fails, so the caller frees it). Returns the body size, 0

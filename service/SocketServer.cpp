@@ -154,11 +154,16 @@ void SocketServer::dispatch_request(MessageHeader &header, void **body) {
         send_reply(connection_, reply, nullptr);
         return;
     }
-    while (!session->replies_.empty()) {
-        auto [data, size] = session->replies_.front();
-        send_reply(connection_, MessageHeader{header.id, STATUS_DONE, size}, data);
-        session->replies_.pop_front();
+    // The block and the image leave in one write, so that the client is
+    // woken once for both instead of once for each small piece.
+    std::vector<MessageHeader> headers;
+    std::vector<const void *> bodies;
+    for (const auto &[data, size] : session->replies_) {
+        headers.push_back(MessageHeader{header.id, STATUS_DONE, size});
+        bodies.push_back(data);
     }
+    session->replies_.clear();
+    send_replies(connection_, headers.data(), bodies.data(), headers.size());
 }
 
 int64_t receive_request(int connection, MessageHeader &header, void **body) {
@@ -173,6 +178,21 @@ int64_t receive_request(int connection, MessageHeader &header, void **body) {
         return r + static_cast<int64_t>(kHeaderBytes);
     }
     if (r == -1) errno = ENOMEM;
+    return r;
+}
+
+int64_t send_replies(int connection, const MessageHeader *headers, const void *const *bodies, std::size_t count) {
+    std::vector<OutgoingMessage> messages;
+    messages.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const MessageHeader &h = headers[i];
+        if (h.id >= 65536 || h.flags >= 256) std::exit(1);
+        messages.push_back(OutgoingMessage{static_cast<uint16_t>(h.id), static_cast<uint8_t>(h.flags),
+                                           bodies[i] ? h.size : 0, bodies[i]});
+    }
+    int64_t r = send_messages(connection, messages.data(), messages.size());
+    if (r >= 0) return r;
+    errno = EIO;
     return r;
 }
 

@@ -43,4 +43,9 @@ int64_t receive_request(int connection, MessageHeader &header, void **body);
 // 11 plus the body bytes written, or negative with errno EIO.
 int64_t send_reply(int connection, MessageHeader header, const void *body);
 
+// Several replies in one write, each as send_reply would send it (a reply
+// without a body announces none). The bytes written in all, or negative
+// with errno EIO.
+int64_t send_replies(int connection, const MessageHeader *headers, const void *const *bodies, std::size_t count);
+
 #endif

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,109 @@ TEST(Framing, HeaderIsElevenBytesWithoutGaps) {
     ASSERT_EQ(read_all(p.b, wire, 16), 16);
     const uint8_t expected[16] = {0x34, 0x12, 0x24, 5, 0, 0, 0, 0, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
     EXPECT_EQ(std::memcmp(wire, expected, 16), 0);
+}
+
+// Messages written together arrive as the same messages written one by
+// one: large bodies go out over many short writes, which must resume inside
+// a body, between a header and its body, and across empty bodies.
+TEST(Framing, MessagesWrittenTogetherArriveWhole) {
+    Pair p;
+    std::vector<uint8_t> first(3 << 20), second(5 << 20 | 3);
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = uint8_t(i * 7);
+    for (std::size_t i = 0; i < second.size(); ++i) second[i] = uint8_t(i * 13 + 1);
+    const char small[] = "parameters";
+    const OutgoingMessage messages[] = {
+        {1, 0, 0, nullptr}, {2, 0x11, sizeof small, small}, {3, 0, first.size(), first.data()},
+        {4, 1, 0, nullptr}, {5, 0, second.size(), second.data()},
+    };
+    pid_t child = ::fork();
+    if (child == 0) {
+        const uint64_t total = 5 * 11 + sizeof small + first.size() + second.size();
+        ::_exit(send_messages(p.a, messages, 5) == int64_t(total) ? 0 : 1);
+    }
+    for (const OutgoingMessage &m : messages) {
+        uint16_t id = 0;
+        uint8_t flags = 0xFF;
+        void *body = nullptr;
+        ASSERT_EQ(receive_message(p.b, &id, &flags, &body), int64_t(m.size)) << m.id;
+        EXPECT_EQ(id, m.id);
+        EXPECT_EQ(flags, m.flags);
+        if (m.size) {
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(std::memcmp(body, m.body, m.size), 0) << m.id;
+        }
+        std::free(body);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer counted every byte";
+}
+
+// Writes cut short anywhere (inside a header, inside a body, at the end of
+// a piece) go on from where they stopped.
+ssize_t g_cut = 0;
+ssize_t cut_short(int fd, const msghdr *message, int flags) {
+    msghdr shorter = *message;
+    std::vector<iovec> pieces;
+    ssize_t room = g_cut;
+    for (std::size_t i = 0; i < message->msg_iovlen && room > 0; ++i) {
+        iovec v = message->msg_iov[i];
+        if (ssize_t(v.iov_len) > room) v.iov_len = std::size_t(room);
+        room -= ssize_t(v.iov_len);
+        pieces.push_back(v);
+    }
+    shorter.msg_iov = pieces.data();
+    shorter.msg_iovlen = pieces.size();
+    return ::sendmsg(fd, &shorter, flags);
+}
+
+TEST(Framing, ShortWritesResumeWhereTheyStopped) {
+    std::vector<uint8_t> body(40000);
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i * 31 + 5);
+    const char small[] = "abc";
+    const OutgoingMessage messages[] = {{9, 1, sizeof small, small}, {10, 0, 0, nullptr}, {11, 2, body.size(), body.data()}};
+    for (ssize_t cut : {1, 5, 11, 13, 4093, 65536}) {
+        SCOPED_TRACE(cut);
+        Pair p;
+        pid_t child = ::fork();
+        if (child == 0) {
+            g_cut = cut;
+            framing_sendmsg = cut_short;
+            const bool whole = send_messages(p.a, messages, 3) == int64_t(3 * 11 + sizeof small + body.size()) &&
+                               send_message(p.a, 12, 0, body.size(), body.data()) == int64_t(body.size());
+            ::_exit(whole ? 0 : 1);
+        }
+        for (const OutgoingMessage &m : {messages[0], messages[1], messages[2],
+                                         OutgoingMessage{12, 0, body.size(), body.data()}}) {
+            uint16_t id = 0;
+            uint8_t flags = 0xFF;
+            void *received = nullptr;
+            ASSERT_EQ(receive_message(p.b, &id, &flags, &received), int64_t(m.size)) << m.id;
+            EXPECT_EQ(id, m.id);
+            EXPECT_EQ(flags, m.flags);
+            if (m.size) {
+                EXPECT_EQ(std::memcmp(received, m.body, m.size), 0) << m.id;
+            }
+            std::free(received);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// A message announcing a body it lacks writes nothing, alone or among others.
+TEST(Framing, AMissingBodyWritesNothing) {
+    Pair p;
+    const OutgoingMessage messages[] = {{1, 0, 0, nullptr}, {2, 0, 4, nullptr}};
+    EXPECT_EQ(send_messages(p.a, messages, 2), -1);
+    EXPECT_EQ(send_message(p.a, 3, 0, 4, nullptr), -1);
+    ASSERT_EQ(send_message(p.a, 4, 0, 0, nullptr), 0);
+    uint16_t id = 0;
+    uint8_t flags = 0;
+    void *body = nullptr;
+    EXPECT_EQ(receive_message(p.b, &id, &flags, &body), 0);
+    EXPECT_EQ(id, 4) << "the first message on the wire is the one sent whole";
 }
 
 TEST(Framing, RoundTripWithAndWithoutBody) {
