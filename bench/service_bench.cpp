@@ -39,6 +39,19 @@ void BM_PlainCopy(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.data.size()));
 }
 
+// The parameter block a QL-310 sends with the page.
+ParameterBlock block_for(const Page &page, bool colour) {
+    ParameterBlock block{};
+    block.colour = colour ? 1 : 0;
+    block.bytes_per_line = page.stride;
+    block.pixels_per_line = page.width;
+    block.lines = page.height;
+    block.bits_per_sample = 8;
+    block.x_resolution = block.y_resolution = 300;
+    std::strcpy(block.model_name, "QL-310");
+    return block;
+}
+
 void BM_ServiceRoundTrip(benchmark::State &state) {
     const int mode = int(state.range(0));
     const bool colour = state.range(1) != 0;
@@ -48,14 +61,7 @@ void BM_ServiceRoundTrip(benchmark::State &state) {
         state.SkipWithError("kvdip could not be started");
         return;
     }
-    ParameterBlock block{};
-    block.colour = colour ? 1 : 0;
-    block.bytes_per_line = page.stride;
-    block.pixels_per_line = page.width;
-    block.lines = page.height;
-    block.bits_per_sample = 8;
-    block.x_resolution = block.y_resolution = 300;
-    std::strcpy(block.model_name, "QL-310");
+    const ParameterBlock block = block_for(page, colour);
     OwnTime own;
     for (auto _ : state) {
         // The client's own copy of the page is not the road's: it is made
@@ -95,14 +101,7 @@ void BM_RoundTripAdded(benchmark::State &state) {
         state.SkipWithError("kvdip could not be started, or no loopback connection");
         return;
     }
-    ParameterBlock block{};
-    block.colour = colour ? 1 : 0;
-    block.bytes_per_line = page.stride;
-    block.pixels_per_line = page.width;
-    block.lines = page.height;
-    block.bits_per_sample = 8;
-    block.x_resolution = block.y_resolution = 300;
-    std::strcpy(block.model_name, "QL-310");
+    const ParameterBlock block = block_for(page, colour);
     std::vector<double> in_process, round_trip, transfer, added;
     bool failed = false;
     {

@@ -36,6 +36,22 @@ TEST(Framing, HeaderIsElevenBytesWithoutGaps) {
     EXPECT_EQ(std::memcmp(wire, expected, 16), 0);
 }
 
+// The next message on `fd` is `m`: its id, flags and body.
+void expect_next(int fd, const OutgoingMessage &m) {
+    uint16_t id = 0;
+    uint8_t flags = 0xFF;
+    void *body = nullptr;
+    const int64_t r = receive_message(fd, &id, &flags, &body);
+    EXPECT_EQ(r, int64_t(m.size)) << m.id;
+    EXPECT_EQ(id, m.id);
+    EXPECT_EQ(flags, m.flags);
+    if (r == int64_t(m.size) && m.size) {
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(std::memcmp(body, m.body, m.size), 0) << m.id;
+    }
+    std::free(body);
+}
+
 // Messages written together arrive as the same messages written one by
 // one: large bodies go out over many short writes, which must resume inside
 // a body, between a header and its body, and across empty bodies.
@@ -54,19 +70,7 @@ TEST(Framing, MessagesWrittenTogetherArriveWhole) {
         const uint64_t total = 5 * 11 + sizeof small + first.size() + second.size();
         ::_exit(send_messages(p.a, messages, 5) == int64_t(total) ? 0 : 1);
     }
-    for (const OutgoingMessage &m : messages) {
-        uint16_t id = 0;
-        uint8_t flags = 0xFF;
-        void *body = nullptr;
-        ASSERT_EQ(receive_message(p.b, &id, &flags, &body), int64_t(m.size)) << m.id;
-        EXPECT_EQ(id, m.id);
-        EXPECT_EQ(flags, m.flags);
-        if (m.size) {
-            ASSERT_NE(body, nullptr);
-            EXPECT_EQ(std::memcmp(body, m.body, m.size), 0) << m.id;
-        }
-        std::free(body);
-    }
+    for (const OutgoingMessage &m : messages) expect_next(p.b, m);
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer counted every byte";
@@ -106,19 +110,9 @@ TEST(Framing, ShortWritesResumeWhereTheyStopped) {
                                send_message(p.a, 12, 0, body.size(), body.data()) == int64_t(body.size());
             ::_exit(whole ? 0 : 1);
         }
-        for (const OutgoingMessage &m : {messages[0], messages[1], messages[2],
-                                         OutgoingMessage{12, 0, body.size(), body.data()}}) {
-            uint16_t id = 0;
-            uint8_t flags = 0xFF;
-            void *received = nullptr;
-            ASSERT_EQ(receive_message(p.b, &id, &flags, &received), int64_t(m.size)) << m.id;
-            EXPECT_EQ(id, m.id);
-            EXPECT_EQ(flags, m.flags);
-            if (m.size) {
-                EXPECT_EQ(std::memcmp(received, m.body, m.size), 0) << m.id;
-            }
-            std::free(received);
-        }
+        for (const OutgoingMessage &m :
+             {messages[0], messages[1], messages[2], OutgoingMessage{12, 0, body.size(), body.data()}})
+            expect_next(p.b, m);
         int status = -1;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
