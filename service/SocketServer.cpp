@@ -66,12 +66,13 @@ void SocketServer::throw_system_error(const char *file, int line, int error) {
 
 namespace {
 
-// A pause in the requests this long ends a batch of pages: the memory the
-// allocator kept for them goes back to the system.
+// A pause in the requests (or, between connections, in the connections)
+// this long ends a batch of pages: the memory the allocator kept for them
+// goes back to the system.
 constexpr int kIdleMilliseconds = 2000;
 
-void wait_for_request(int connection) {
-    pollfd ready{connection, POLLIN, 0};
+void wait_for_request(int socket) {
+    pollfd ready{socket, POLLIN, 0};
     if (::poll(&ready, 1, kIdleMilliseconds) == 0) ::malloc_trim(0);
 }
 
@@ -84,7 +85,7 @@ void SocketServer::serve() {
     if (::getppid() != parent_) ::raise(SIGHUP);
     while (listening_ >= 0) {
         if (connection_ < 0) {
-            ::malloc_trim(0);
+            wait_for_request(listening_);
             connection_ = ::accept(listening_, nullptr, nullptr);
             if (connection_ >= 0) {
                 // Replies go out as header and body writes; do not hold the
