@@ -354,7 +354,22 @@ long resident_kib(int pid) {
 // The blocks of a page stay with the service while pages keep coming, so
 // that the next page does not fault them in again; after two seconds
 // without a request they go back to the system.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 TEST(ServiceProcess, KeepsPageMemoryBetweenPagesAndGivesItBackWhenIdle) {
+    // The address sanitizer's allocator keeps freed memory in quarantine
+    // and takes no trimming: what is measured here is the C library's.
+    if (kOwnAllocator) GTEST_SKIP() << "kvdip runs on the sanitizer's allocator in this build";
     RunningService service;
     ASSERT_GT(service.port(), 0);
     const long at_start = resident_kib(service.pid());
