@@ -21,20 +21,11 @@ ssize_t (*framing_sendmsg)(int fd, const msghdr *message, int flags) = ::sendmsg
 
 namespace {
 
-// A peer that has gone away must not kill the writer with SIGPIPE: the
-// failed write is reported and the connection ends at its next read.
-ssize_t write_some(int fd, const void *bytes, uint64_t count) {
-    ssize_t n = ::send(fd, bytes, count, MSG_NOSIGNAL);
-    if (n < 0 && errno == ENOTSOCK) {
-        errno = 0;
-        n = ::write(fd, bytes, count);
-    }
-    return n;
-}
-
 // Writes every vector whole, going on after short writes; the vectors are
 // advanced in place. Returns the bytes written, fewer only when a write
-// wrote nothing, or -1 on failure.
+// wrote nothing, or -1 on failure. A peer that has gone away must not kill
+// the writer with SIGPIPE: the failed write is reported and the connection
+// ends at its next read.
 int64_t write_vectors(int fd, iovec *v, std::size_t count) {
     uint64_t done = 0;
     while (count > 0 && v->iov_len == 0) ++v, --count;
@@ -85,16 +76,8 @@ void AdviseLargePages(void *block, uint64_t bytes) {
 
 int64_t write_all(int fd, const void *bytes, uint64_t count) {
     if (count == 0) return -1;
-    const auto *p = static_cast<const unsigned char *>(bytes);
-    uint64_t done = 0;
-    while (done < count) {
-        errno = 0;
-        ssize_t n = write_some(fd, p + done, count - done);
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    iovec v{const_cast<void *>(bytes), std::size_t(count)};
+    return write_vectors(fd, &v, 1);
 }
 
 int64_t read_all(int fd, void *bytes, uint64_t count) {
