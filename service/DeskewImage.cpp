@@ -3,8 +3,8 @@
 // pages by the service's bilinear rotation, others through libkvdtr's
 // deskew object on an enlarged canvas.
 //
-// Entry points: deskew_image, CBitmapImageDeskewer::Deskew, rotate_dib,
-// rotate_rows.
+// Entry points: deskew_image, DeskewInPlace, CBitmapImageDeskewer::Deskew,
+// rotate_dib, rotate_rows.
 
 #include "DeskewImage.h"
 
@@ -326,39 +326,77 @@ void rotate_through_library(CNativeImageEx &image, const TW_IMAGEINFO &info, int
     image.Unlock();
 }
 
+namespace {
+
+// What mode 16 makes of a page: its bitmap's description and the lines it
+// returns. False for a page it leaves as it came.
+struct DeskewPlan {
+    TW_IMAGEINFO info;
+    int palette_kind;
+    uint64_t width, height, bpl, out_bpl, stride;
+};
+
+bool plan_deskew(uint64_t body_size, uint32_t colour, uint64_t bpl, uint64_t width, uint64_t height,
+                 uint32_t bits_per_sample, uint32_t x_dpi, uint32_t y_dpi, DeskewPlan &plan) {
+    if (height < 1 || body_size < height * bpl || colour > 1 || x_dpi > 600 || y_dpi > 600) return false;
+    // Only the depths the bitmap and the estimator are made for: 1-bit and
+    // 8-bit grey, 8-bit colour.
+    if (bits_per_sample != 1 && bits_per_sample != 8) return false;
+    if (colour == 1 && bits_per_sample != 8) return false;
+    if (width < 1 || width > kMaxSide || height > kMaxSide) return false;
+    const uint32_t samples = colour ? 3 : 1;
+    const uint64_t natural = (width * bits_per_sample * samples + 7) / 8;
+    if (bpl < natural) return false;
+    plan.info = page_image_info(width, height, x_dpi, y_dpi, samples, bits_per_sample,
+                                int16_t(colour ? 2 : (bits_per_sample > 1 ? 1 : 0)));
+    plan.palette_kind = plan.info.PixelType == 0 ? 0 : plan.info.PixelType == 1 ? 2 : 7;
+    plan.width = width;
+    plan.height = height;
+    plan.bpl = bpl;
+    plan.out_bpl = plan.info.PixelType == 2 ? width * 3 : plan.info.PixelType == 1 ? width : (width + 7) / 8;
+    plan.stride = row_bytes(width, plan.info.BitsPerPixel, true);
+    return true;
+}
+
+// A bitmap of the plan's size whose lines the caller fills. A 1-bit page
+// comes with its ink as set bits, and its palette says so (entry 0 white,
+// entry 1 black): the estimator then takes the ink as the marks it
+// measures, not the paper around them.
+bool create_bitmap(CNativeImageEx &image, const DeskewPlan &plan) {
+    return image.CreateWithBits(plan.info, plan.palette_kind, plan.palette_kind == 0, false);
+}
+
+// Measures the filled bitmap's skew and turns it back in place.
+void straighten(CNativeImageEx &image, const DeskewPlan &plan) {
+    double angle = 0.0;
+    CBitmapImageDeskewer deskewer;
+    if (deskewer.Deskew(image, angle) == 0 && std::fabs(angle) >= 0.1 && std::fabs(angle) <= 25.0)
+        rotate_through_library(image, plan.info, plan.palette_kind, angle);
+}
+
+}  // namespace
+
 void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
                   uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,
                   uint32_t y_dpi) {
     if (!body || !body_size || !bytes_per_line || !pixels_per_line || !lines || !*body || *body_size == 0) return;
-    const uint64_t bpl = *bytes_per_line, width = *pixels_per_line, height = *lines;
-    if (height < 1 || *body_size < height * bpl || colour > 1 || x_dpi > 600 || y_dpi > 600) return;
-    // Only the depths the bitmap and the estimator are made for: 1-bit and
-    // 8-bit grey, 8-bit colour.
-    if (bits_per_sample != 1 && bits_per_sample != 8) return;
-    if (colour == 1 && bits_per_sample != 8) return;
-    if (width < 1 || width > kMaxSide || height > kMaxSide) return;
-    const uint32_t samples = colour ? 3 : 1;
-    const uint64_t natural = (width * bits_per_sample * samples + 7) / 8;
-    if (bpl < natural) return;
+    DeskewPlan plan;
+    if (!plan_deskew(*body_size, colour, *bytes_per_line, *pixels_per_line, *lines, bits_per_sample, x_dpi, y_dpi,
+                     plan))
+        return;
+    const uint64_t bpl = plan.bpl, width = plan.width, height = plan.height;
 
     g_hInst = LoadLibrary(nullptr);
     if (!g_hInst) return;
 
-    TW_IMAGEINFO info = page_image_info(width, height, x_dpi, y_dpi, samples, bits_per_sample,
-                                        int16_t(colour ? 2 : (bits_per_sample > 1 ? 1 : 0)));
-    const int palette_kind = info.PixelType == 0 ? 0 : info.PixelType == 1 ? 2 : 7;
-
-    // A 1-bit page comes with its ink as set bits, and its palette says so
-    // (entry 0 white, entry 1 black): the estimator then takes the ink as
-    // the marks it measures, not the paper around them.
     // Every line byte is written by the copy below.
     CNativeImageEx image;
-    if (!image.CreateWithBits(info, palette_kind, palette_kind == 0, false)) {
+    if (!create_bitmap(image, plan)) {
         FreeLibrary(g_hInst);
         return;
     }
     auto *page = static_cast<uint8_t *>(*body);
-    const uint64_t out_bpl = info.PixelType == 2 ? width * 3 : info.PixelType == 1 ? width : (width + 7) / 8;
+    const uint64_t out_bpl = plan.out_bpl;
     // The swap works on the first lines of the body and the bitmap takes the
     // last ones, which differ when the body is longer: two passes, each over
     // independent lines. When the body is just the packed lines, the copy
@@ -372,7 +410,7 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
 
     // Bottom line first, from the end of the body; a padded line gives only
     // what a bitmap line holds, a short one is padded with zeros.
-    const uint64_t stride = row_bytes(width, info.BitsPerPixel, true);
+    const uint64_t stride = plan.stride;
     const uint64_t copy = std::min(bpl, stride);
     BYTE *bits = image.Bits();
     const uint8_t *end = page + *body_size;
@@ -388,10 +426,7 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
     });
     image.Unlock();
 
-    double angle = 0.0;
-    CBitmapImageDeskewer deskewer;
-    if (deskewer.Deskew(image, angle) == 0 && std::fabs(angle) >= 0.1 && std::fabs(angle) <= 25.0)
-        rotate_through_library(image, info, palette_kind, angle);
+    straighten(image, plan);
 
     *lines = uint32_t(height);
     *pixels_per_line = uint32_t(width);
@@ -418,5 +453,56 @@ void deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *b
         }
     });
     image.Unlock();
+    FreeLibrary(g_hInst);
+}
+
+struct DeskewInPlace::Held {
+    DeskewPlan plan;
+    CNativeImageEx image;
+};
+
+DeskewInPlace::DeskewInPlace() = default;
+DeskewInPlace::~DeskewInPlace() = default;
+
+bool DeskewInPlace::open(uint64_t body_size, uint32_t colour, uint32_t bytes_per_line, uint32_t pixels_per_line,
+                         uint32_t lines, uint32_t bits_per_sample, uint32_t x_dpi, uint32_t y_dpi) {
+    held_.reset();
+    lines_.clear();
+    // Colour lines are swapped on their way in and out, and padded or longer
+    // bodies change shape: those go through deskew_image.
+    if (colour != 0 || body_size == 0) return false;
+    auto held = std::unique_ptr<Held>(new (std::nothrow) Held);
+    if (!held) return false;
+    DeskewPlan &plan = held->plan;
+    if (!plan_deskew(body_size, colour, bytes_per_line, pixels_per_line, lines, bits_per_sample, x_dpi, y_dpi, plan))
+        return false;
+    if (body_size != plan.height * plan.bpl || plan.bpl != plan.out_bpl) return false;
+    if (!create_bitmap(held->image, plan)) return false;
+    try {
+        lines_.resize(plan.height);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // Line i of the page, top first, is the bitmap's line height-1-i; what
+    // a bitmap line holds past the page's bytes is zero, as deskew_image
+    // pads it.
+    BYTE *bits = held->image.Bits();
+    for (uint64_t i = 0; i < plan.height; ++i) {
+        BYTE *line = bits + (plan.height - 1 - i) * plan.stride;
+        std::memset(line + plan.bpl, 0, plan.stride - plan.bpl);
+        lines_[i] = iovec{line, std::size_t(plan.bpl)};
+    }
+    held->image.Unlock();
+    held_ = std::move(held);
+    return true;
+}
+
+void DeskewInPlace::deskew() {
+    if (!held_) return;
+    // Nothing changes when the library cannot be reached: the lines are
+    // returned as they came, as deskew_image returns the body.
+    g_hInst = LoadLibrary(nullptr);
+    if (!g_hInst) return;
+    straighten(held_->image, held_->plan);
     FreeLibrary(g_hInst);
 }

@@ -5,6 +5,10 @@
 #define KV_SERVICE_DESKEW_IMAGE_H
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <sys/uio.h>
 
 #include "NativeImage.h"
 #include "windows.h"
@@ -15,6 +19,35 @@ public:
     // 0 angle stored (degrees; 0.0 once a 24-bit bitmap has been rotated in
     // place), 6 out of memory, 32 no angle found.
     virtual int Deskew(CNativeImageEx &image, double &angle);
+};
+
+// Mode 16 for a caller that moves a page's lines itself: kvdip reads a grey
+// or 1-bit page off the socket straight into the bitmap it is turned in, and
+// sends the result straight from there, instead of copying it into that
+// bitmap and back out of the body. The bytes are deskew_image's, and so is
+// the geometry, which a page taken this way keeps.
+class DeskewInPlace {
+public:
+    DeskewInPlace();
+    ~DeskewInPlace();
+    DeskewInPlace(const DeskewInPlace &) = delete;
+    DeskewInPlace &operator=(const DeskewInPlace &) = delete;
+
+    // Makes the bitmap for a page that is exactly its packed grey or 1-bit
+    // lines and that deskew_image would take. False otherwise, or when the
+    // memory is not there: such a page goes through deskew_image.
+    bool open(uint64_t body_size, uint32_t colour, uint32_t bytes_per_line, uint32_t pixels_per_line, uint32_t lines,
+              uint32_t bits_per_sample, uint32_t x_dpi, uint32_t y_dpi);
+    // Where each line of the page goes, top first; after deskew, where each
+    // line of the result is. Empty until open succeeds.
+    const std::vector<iovec> &lines() const { return lines_; }
+    // Straightens the page once its lines are filled in.
+    void deskew();
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+    std::vector<iovec> lines_;
 };
 
 struct RotateJob {

@@ -1,7 +1,8 @@
 // Framing.cpp - the message framing shared by kvdip and its client end.
 //
 // Entry points: write_all, read_all, send_message, send_messages,
-// receive_message, AdviseLargePages.
+// receive_header, read_vectors, receive_body, receive_message,
+// AdviseLargePages.
 
 #include "Framing.h"
 
@@ -114,24 +115,65 @@ int64_t send_messages(int fd, const OutgoingMessage *messages, std::size_t count
     uint64_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const OutgoingMessage &m = messages[i];
-        if (m.size != 0 && !m.body) return -1;
+        if (m.size != 0 && !m.body && !m.pieces) return -1;
         put_header(&headers[i * 11], m.id, m.flags, m.size);
         v.push_back({&headers[i * 11], 11});
-        if (m.size) v.push_back({const_cast<void *>(m.body), std::size_t(m.size)});
+        if (m.pieces) {
+            uint64_t gathered = 0;
+            for (std::size_t k = 0; k < m.piece_count; ++k) {
+                if (m.pieces[k].iov_len == 0) continue;
+                if (!m.pieces[k].iov_base) return -1;
+                v.push_back(m.pieces[k]);
+                gathered += m.pieces[k].iov_len;
+            }
+            // A header announcing other than what follows it would leave the
+            // stream out of step.
+            if (gathered != m.size) return -1;
+        } else if (m.size) {
+            v.push_back({const_cast<void *>(m.body), std::size_t(m.size)});
+        }
         total += 11 + m.size;
     }
     const int64_t written = write_vectors(fd, v.data(), v.size());
     return written == int64_t(total) ? written : -1;
 }
 
-int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void *reuse, uint64_t reuse_bytes) {
+int receive_header(int fd, uint16_t *id, uint8_t *flags, uint64_t *size) {
     unsigned char header[11];
-    int64_t r = read_all(fd, header, sizeof header);
-    if (r < 0) return r;
+    const int64_t r = read_all(fd, header, sizeof header);
+    if (r < 0) return int(r);
     std::memcpy(id, header, 2);
     *flags = header[2];
-    uint64_t size = 0;
-    std::memcpy(&size, header + 3, 8);
+    std::memcpy(size, header + 3, 8);
+    return 0;
+}
+
+int64_t read_vectors(int fd, iovec *v, std::size_t count) {
+    uint64_t done = 0;
+    while (count > 0 && v->iov_len == 0) ++v, --count;
+    if (count == 0) return -1;
+    while (count > 0) {
+        const int batch = int(count < std::size_t(IOV_MAX) ? count : std::size_t(IOV_MAX));
+        errno = 0;
+        const ssize_t n = ::readv(fd, v, batch);
+        if (n < 0) return -1;
+        if (n == 0) return -2;
+        done += uint64_t(n);
+        auto left = uint64_t(n);
+        while (count > 0 && left >= v->iov_len) {
+            left -= v->iov_len;
+            ++v;
+            --count;
+        }
+        if (count > 0) {
+            v->iov_base = static_cast<unsigned char *>(v->iov_base) + left;
+            v->iov_len -= left;
+        }
+    }
+    return int64_t(done);
+}
+
+int64_t receive_body(int fd, uint64_t size, void **body, void *reuse, uint64_t reuse_bytes) {
     if (size == 0) return 0;
     if (!body) return -1;
     // A much smaller body would leave the caller holding a block far larger
@@ -144,7 +186,14 @@ int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void 
     if (!block) return -1;
     // Written once, by the socket, as it arrives.
     AdviseLargePages(block, size);
-    r = read_all(fd, block, size);
+    const int64_t r = read_all(fd, block, size);
     *body = block;
     return r;
+}
+
+int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void *reuse, uint64_t reuse_bytes) {
+    uint64_t size = 0;
+    const int r = receive_header(fd, id, flags, &size);
+    if (r < 0) return r;
+    return receive_body(fd, size, body, reuse, reuse_bytes);
 }

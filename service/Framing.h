@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 // -1 for a count of 0 or a failed write; otherwise the bytes written, which
 // is less than `count` only when a write wrote nothing.
@@ -28,12 +29,15 @@ int64_t send_message(int fd, uint16_t id, uint8_t flags, uint64_t size, const vo
 // Several messages in one write, in order, as send_message would send them
 // one after another. Returns the bytes written in all (headers included), or
 // -1 on failure or when a message announces a body it lacks (then nothing is
-// written).
+// written). A body may instead be given in pieces, gathered in order, whose
+// lengths must add up to its size.
 struct OutgoingMessage {
     uint16_t id;
     uint8_t flags;
     uint64_t size;
     const void *body;
+    const iovec *pieces = nullptr;
+    std::size_t piece_count = 0;
 };
 int64_t send_messages(int fd, const OutgoingMessage *messages, std::size_t count);
 
@@ -42,6 +46,14 @@ int64_t send_messages(int fd, const OutgoingMessage *messages, std::size_t count
 // cut them short at will.
 struct msghdr;
 extern ssize_t (*framing_sendmsg)(int fd, const msghdr *message, int flags);
+
+// Reads a message's 11-byte header: 0, or read_all's failure.
+int receive_header(int fd, uint16_t *id, uint8_t *flags, uint64_t *size);
+
+// Fills every vector in order from the stream: their total, -1 for a failed
+// read (or nothing to fill), -2 at the end of the stream. The vectors are
+// advanced in place.
+int64_t read_vectors(int fd, iovec *v, std::size_t count);
 
 // Reads one message. A body is malloc'ed and stored through `body` (even
 // when reading it fails, so the caller frees it). Returns the body size, 0
@@ -53,6 +65,9 @@ extern ssize_t (*framing_sendmsg)(int fd, const msghdr *message, int flags);
 // `reuse` is left untouched and remains the caller's.
 int64_t receive_message(int fd, uint16_t *id, uint8_t *flags, void **body, void *reuse = nullptr,
                         uint64_t reuse_bytes = 0);
+
+// The second half of receive_message: the body of a header already read.
+int64_t receive_body(int fd, uint64_t size, void **body, void *reuse = nullptr, uint64_t reuse_bytes = 0);
 
 // Asks for a fresh, untouched block's pages to come in 2 MB at a time, so
 // that filling a page-sized image takes a few faults instead of thousands.

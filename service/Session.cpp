@@ -1,7 +1,8 @@
 // Session.cpp - kvdip::service: keeping a page's parameter block and
 // running the page operation it selected on each image.
 //
-// Entry points: create_session, service::process, service::initialize_maps.
+// Entry points: create_session, service::process, service::take_lines,
+// service::initialize_maps.
 
 #include "Session.h"
 
@@ -69,6 +70,17 @@ int service::process(uint32_t flags, void **body, uint64_t *size) {
     uint64_t held = *body ? *size : 0;
     replies_.emplace_back(*body, image_bytes < held ? image_bytes : held);
     return 0;
+}
+
+std::unique_ptr<DeskewInPlace> service::take_lines(uint32_t flags, uint64_t size) {
+    // Only what `process` sends to deskew_image.
+    if ((flags & 0x0C) == 0 || (flags & 0x0B) != 0 || (flags & 0x10) != saved_mode_) return nullptr;
+    const ParameterBlock &p = parameters_;
+    auto page = std::unique_ptr<DeskewInPlace>(new (std::nothrow) DeskewInPlace);
+    if (!page || !page->open(size, p.colour, p.bytes_per_line, p.pixels_per_line, p.lines, p.bits_per_sample,
+                             p.x_resolution, p.y_resolution))
+        return nullptr;
+    return page;
 }
 
 }  // namespace kvdip

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "DeskewImage.h"
 #include "PageOperations.h"
 #include "Protocol.h"
 
@@ -19,6 +21,14 @@ class service final {
 public:
     service();
     virtual int process(uint32_t flags, void **body, uint64_t *size);
+
+    // For an image request that `process` would straighten in mode 16 and
+    // that can be read line by line into its bitmap (DeskewInPlace): that
+    // bitmap, its lines to be read into; otherwise nullptr, and the request
+    // is read and processed as any other. Such a page keeps its geometry
+    // (its lines are packed already): the replies are the block as it stands
+    // and the page's lines once deskewed.
+    std::unique_ptr<DeskewInPlace> take_lines(uint32_t flags, uint64_t size);
 
     // Replies that `process` queued: body pointer and size, sent front first.
     std::deque<std::pair<const void *, uint64_t>> replies_;

@@ -2,16 +2,18 @@
 // loop, and the dispatcher that opens and closes sessions and hands page
 // requests to them.
 //
-// Entry points: SocketServer::SocketServer, serve, dispatch_request,
-// receive_request, send_reply.
+// Entry points: SocketServer::SocketServer, serve, serve_lines,
+// dispatch_request, receive_request, send_reply.
 
 #include "SocketServer.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -98,7 +100,12 @@ void SocketServer::serve() {
         MessageHeader header{};
         void *body = nullptr;
         wait_for_request(connection_);
-        int64_t r = receive_request(connection_, header, &body);
+        int64_t r = receive_request_header(connection_, header);
+        if (r >= 0) {
+            const int lines = serve_lines(header);
+            if (lines > 0) continue;
+            r = lines < 0 ? -1 : receive_request_body(connection_, header, &body);
+        }
         if (r >= static_cast<int64_t>(kHeaderBytes)) {
             dispatch_request(header, &body);
         } else if (r < 0) {
@@ -167,19 +174,49 @@ void SocketServer::dispatch_request(MessageHeader &header, void **body) {
     send_replies(connection_, headers.data(), bodies.data(), headers.size());
 }
 
-int64_t receive_request(int connection, MessageHeader &header, void **body) {
-    if (!body || *body) std::exit(1);
+int SocketServer::serve_lines(const MessageHeader &header) {
+    if (header.size == 0 || header.id >= sessions_.size() || sessions_[header.id] == nullptr) return 0;
+    kvdip::service *session = sessions_[header.id];
+    std::unique_ptr<DeskewInPlace> page = session->take_lines(header.flags, header.size);
+    if (!page) return 0;
+    // The vectors are used up as they fill; the page keeps its own.
+    std::vector<iovec> into = page->lines();
+    if (read_vectors(connection_, into.data(), into.size()) != static_cast<int64_t>(header.size)) return -1;
+    page->deskew();
+    const auto id = static_cast<uint16_t>(header.id);
+    const OutgoingMessage replies[2] = {
+        {id, STATUS_DONE, sizeof session->parameters_, &session->parameters_},
+        {id, STATUS_DONE, header.size, nullptr, page->lines().data(), page->lines().size()},
+    };
+    send_messages(connection_, replies, 2);
+    return 1;
+}
+
+int64_t receive_request_header(int connection, MessageHeader &header) {
     uint16_t id = 0;
     uint8_t flags = 0;
-    int64_t r = receive_message(connection, &id, &flags, body);
-    if (r >= 0) {
-        header.id = id;
-        header.flags = flags;
-        header.size = static_cast<uint64_t>(r);
-        return r + static_cast<int64_t>(kHeaderBytes);
-    }
+    uint64_t size = 0;
+    const int r = receive_header(connection, &id, &flags, &size);
+    if (r < 0) return r;
+    header.id = id;
+    header.flags = flags;
+    header.size = size;
+    return 0;
+}
+
+int64_t receive_request_body(int connection, MessageHeader &header, void **body) {
+    if (!body || *body) std::exit(1);
+    const int64_t r = receive_body(connection, header.size, body);
+    if (r >= 0) return r + static_cast<int64_t>(kHeaderBytes);
     if (r == -1) errno = ENOMEM;
     return r;
+}
+
+int64_t receive_request(int connection, MessageHeader &header, void **body) {
+    if (!body || *body) std::exit(1);
+    const int64_t r = receive_request_header(connection, header);
+    if (r < 0) return r;
+    return receive_request_body(connection, header, body);
 }
 
 int64_t send_replies(int connection, const MessageHeader *headers, const void *const *bodies, std::size_t count) {

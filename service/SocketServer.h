@@ -24,6 +24,13 @@ public:
     // Answers one request completely: sends every reply it has.
     void dispatch_request(MessageHeader &header, void **body);
 
+    // For a request whose header has been read: a mode 16 image that its
+    // session takes line by line (service::take_lines) is read into the
+    // session's bitmap and answered from there. 1 when answered, 0 when the
+    // request is not such an image (its body is still to be read), -1 when
+    // its lines could not be read.
+    int serve_lines(const MessageHeader &header);
+
     uint32_t port_;
     int listening_;
     int connection_;
@@ -39,6 +46,10 @@ constexpr std::size_t kMaxSessions = 65535;  // ids 0 to 65534
 // 11 plus the body size, or negative (errno ENOMEM for -1; -2 at the end of
 // the stream).
 int64_t receive_request(int connection, MessageHeader &header, void **body);
+// Its two halves: the header (0, or negative) and then the body it announces
+// (as receive_request returns).
+int64_t receive_request_header(int connection, MessageHeader &header);
+int64_t receive_request_body(int connection, MessageHeader &header, void **body);
 
 // 11 plus the body bytes written, or negative with errno EIO.
 int64_t send_reply(int connection, MessageHeader header, const void *body);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,112 @@ TEST(Framing, ShortWritesResumeWhereTheyStopped) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+// A body given in pieces, more of them than one write takes (the lines of
+// a page), arrives as the same bytes in one piece would, also when the
+// writes come short; pieces that do not add up to the size announced, or
+// that lack their bytes, write nothing.
+TEST(Framing, BodiesInPiecesArriveWholeAndMismatchedPiecesWriteNothing) {
+    std::vector<uint8_t> bytes(3000 * 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 29 + 3);
+    // Lines of 7 bytes taken bottom first, with empty pieces between them.
+    std::vector<iovec> pieces;
+    std::vector<uint8_t> expected;
+    for (std::size_t line = 3000; line-- > 0;) {
+        pieces.push_back({&bytes[line * 7], 7});
+        expected.insert(expected.end(), &bytes[line * 7], &bytes[line * 7] + 7);
+        if (line % 100 == 0) pieces.push_back({nullptr, 0});
+    }
+    for (ssize_t cut : {0, 5, 4093}) {
+        SCOPED_TRACE(cut);
+        Pair p;
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (cut) {
+                g_cut = cut;
+                framing_sendmsg = cut_short;
+            }
+            const OutgoingMessage m[] = {{7, 0, 3, "abc"}, {8, 0, expected.size(), nullptr, pieces.data(), pieces.size()}};
+            ::_exit(send_messages(p.a, m, 2) == int64_t(2 * 11 + 3 + expected.size()) ? 0 : 1);
+        }
+        expect_next(p.b, {7, 0, 3, "abc"});
+        expect_next(p.b, {8, 0, expected.size(), expected.data()});
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const iovec two[] = {{bytes.data(), 5}, {bytes.data() + 5, 6}};
+    const iovec lacking[] = {{bytes.data(), 5}, {nullptr, 6}};
+    const OutgoingMessage refused[] = {
+        {1, 0, 12, nullptr, two, 2},      // one byte more announced
+        {2, 0, 10, nullptr, two, 2},      // one byte fewer
+        {3, 0, 11, nullptr, lacking, 2},  // a piece without its bytes
+    };
+    Pair p;
+    for (const OutgoingMessage &m : refused) {
+        const OutgoingMessage pair[] = {{0, 0, 0, nullptr}, m};
+        EXPECT_EQ(send_messages(p.a, pair, 2), -1) << m.id;
+    }
+    ASSERT_EQ(send_message(p.a, 4, 0, 0, nullptr), 0);
+    uint16_t id = 0;
+    uint8_t flags = 0;
+    void *body = nullptr;
+    EXPECT_EQ(receive_message(p.b, &id, &flags, &body), 0);
+    EXPECT_EQ(id, 4) << "nothing of the refused messages reached the wire";
+}
+
+// A body read into vectors (a page's lines, in the order they arrive) fills
+// them in order across reads of any length, passing over empty ones; the
+// end of the stream inside them is told apart from the bytes read.
+TEST(Framing, VectorsFillInOrderAcrossReadsAndSeeTheStreamEnd) {
+    std::vector<uint8_t> bytes(2000 * 5 + 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 17 + 9);
+    for (std::size_t chunk : {std::size_t(1), std::size_t(4), std::size_t(999), bytes.size()}) {
+        SCOPED_TRACE(chunk);
+        Pair p;
+        std::vector<uint8_t> landed(bytes.size(), 0);
+        std::vector<iovec> into;
+        // Lines of 5 filled bottom first, then 3 bytes at the top.
+        for (std::size_t line = 2000; line-- > 0;) {
+            into.push_back({&landed[3 + line * 5], 5});
+            if (line % 300 == 0) into.push_back({nullptr, 0});
+        }
+        into.push_back({landed.data(), 3});
+        std::vector<uint8_t> expected(bytes.size());
+        for (std::size_t line = 0; line < 2000; ++line)
+            std::memcpy(&expected[3 + line * 5], &bytes[(1999 - line) * 5], 5);
+        std::memcpy(expected.data(), &bytes[2000 * 5], 3);
+        pid_t child = ::fork();
+        if (child == 0) {
+            bool whole = true;
+            for (std::size_t at = 0; at < bytes.size() && whole; at += chunk) {
+                const std::size_t n = std::min(chunk, bytes.size() - at);
+                whole = write_all(p.a, &bytes[at], n) == int64_t(n);
+                if (chunk < 10 && at % 2000 == 0) ::usleep(100);
+            }
+            ::_exit(whole ? 0 : 1);
+        }
+        // The stream ends with the child: a read that loses its place fails
+        // at the end instead of waiting.
+        p.close_a();
+        EXPECT_EQ(read_vectors(p.b, into.data(), into.size()), int64_t(bytes.size()));
+        EXPECT_TRUE(landed == expected);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    Pair p;
+    std::vector<uint8_t> landed(20);
+    iovec into[] = {{landed.data(), 10}, {landed.data() + 10, 10}};
+    ASSERT_EQ(write_all(p.a, bytes.data(), 15), 15);
+    p.close_a();
+    EXPECT_EQ(read_vectors(p.b, into, 2), -2);
+    EXPECT_EQ(std::memcmp(landed.data(), bytes.data(), 15), 0) << "what came before the end is kept";
+    iovec empty{nullptr, 0};
+    EXPECT_EQ(read_vectors(p.b, &empty, 1), -1) << "nothing to fill";
 }
 
 // A message announcing a body it lacks writes nothing, alone or among others.

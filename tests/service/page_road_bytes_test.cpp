@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PageKit.h"
 #include "PageOperations.h"
 #include "RawClient.h"
+#include "Session.h"
 
 namespace {
 
@@ -224,6 +226,119 @@ TEST(PageRoadBytesThroughService, RoundTripReturnsTheInProcessBytes) {
         const uint64_t d =
             digest_of(r.block.bytes_per_line, r.block.pixels_per_line, r.block.lines, r.image.data(), r.image.size());
         EXPECT_EQ(d, c.digest) << c.name << " digest 0x" << std::hex << d;
+    }
+}
+
+ParameterBlock block_of(const RoadCase &c, const Page &page) {
+    ParameterBlock block{};
+    block.colour = c.format == PixelFormat::RGB24 ? 1 : 0;
+    block.bytes_per_line = page.stride;
+    block.pixels_per_line = page.width;
+    block.lines = page.height;
+    block.bits_per_sample = c.format == PixelFormat::Bits1 ? 1 : 8;
+    block.x_resolution = block.y_resolution = c.dpi;
+    std::strcpy(block.model_name, "QL-310");
+    return block;
+}
+
+// kvdip reads a mode 16 page of packed grey or 1-bit lines straight into the
+// bitmap it turns and sends the result from there; every other page is read
+// whole and copied. Both roads must return what the operation returns in
+// process, byte for byte and in the same geometry: pages that each road
+// takes, turned both ways, hardly skewed (not turned at all), refused by the
+// library for their resolution, and beyond the operation's limits.
+TEST(PageRoadBytesThroughService, DeskewReturnsTheInProcessResultOnEitherRoad) {
+    struct Road {
+        RoadCase page;
+        bool by_lines;  // what the session should take line by line
+    } roads[] = {
+        {kCases[9], true},                                                        // 1-bit, -3 degrees
+        {kCases[10], true},                                                       // 1-bit, 2 degrees
+        {kCases[11], true},                                                       // grey, -4
+        {kCases[12], true},                                                       // grey, 1.5
+        {kCases[13], false},                                                      // padded lines
+        {kCases[14], false},                                                      // colour
+        {{"m16_grey_flat", 16, PixelFormat::Grey8, 0.05, 150, 0, 230, 0}, true},  // below the turn
+        {{"m16_grey_10dpi", 16, PixelFormat::Grey8, 3.0, 10, 0, 230, 0}, true},   // library refuses
+        {{"m16_bits_700dpi", 16, PixelFormat::Bits1, 2.0, 700, 0, 40, 0}, false},  // past 600 dpi
+        {{"m16_grey_wide", 16, PixelFormat::Grey8, -2.0, 150, 0, 233, 0}, true},  // width a multiple of 4
+    };
+    RunningService service;
+    ASSERT_GT(service.port(), 0);
+    for (const Road &road : roads) {
+        const RoadCase &c = road.page;
+        const Page page = draw(c);
+        const ParameterBlock block = block_of(c, page);
+
+        kvdip::service session;
+        uint64_t size = 60;
+        void *body = const_cast<ParameterBlock *>(&block);
+        ASSERT_EQ(session.process(0x13, &body, &size), 0);
+        session.replies_.clear();
+        EXPECT_EQ(session.take_lines(0x14, page.data.size()) != nullptr, road.by_lines) << c.name;
+
+        const Returned expected = run_in_process(c, page);
+        const PageResult r = run_page_session(service.port(), 16, block, page.data);
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_EQ(r.block.bytes_per_line, expected.bpl) << c.name;
+        EXPECT_EQ(r.block.pixels_per_line, expected.ppl) << c.name;
+        EXPECT_EQ(r.block.lines, expected.lines) << c.name;
+        EXPECT_TRUE(r.image == expected.image) << c.name << ": " << r.image.size() << " bytes against "
+                                               << expected.image.size();
+    }
+}
+
+// Which image requests a session reads line by line: only those `process`
+// would hand to mode 16's operation, of packed grey or 1-bit lines that
+// fill the body exactly.
+TEST(PageRoadLines, OnlyPackedGreyAndOneBitPagesOfTheDeskewModeAreTakenLineByLine) {
+    struct Taken {
+        const char *name;
+        uint32_t parameters_flags, image_flags;
+        uint32_t colour, bits, width, bpl, lines, dpi;
+        uint64_t body;
+        bool taken;
+    } cases[] = {
+        {"grey", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 5000, true},
+        {"grey odd width", 0x13, 0x14, 0, 8, 101, 101, 50, 200, 5050, true},
+        {"1-bit", 0x13, 0x14, 0, 1, 100, 13, 50, 200, 650, true},
+        {"mode 32 session", 0x23, 0x24, 0, 8, 100, 100, 50, 200, 5000, false},
+        {"mode 16 image in a mode 32 session", 0x23, 0x14, 0, 8, 100, 100, 50, 200, 5000, false},
+        {"not an image", 0x13, 0x1C, 0, 8, 100, 100, 50, 200, 5000, false},
+        {"colour", 0x13, 0x14, 1, 8, 100, 300, 50, 200, 15000, false},
+        {"padded lines", 0x13, 0x14, 0, 8, 100, 104, 50, 200, 5200, false},
+        {"1-bit padded", 0x13, 0x14, 0, 1, 100, 16, 50, 200, 800, false},
+        {"body longer", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 5001, false},
+        {"body shorter", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 4999, false},
+        {"lines too short", 0x13, 0x14, 0, 8, 100, 99, 50, 200, 4950, false},
+        {"4-bit", 0x13, 0x14, 0, 4, 100, 50, 50, 200, 2500, false},
+        {"601 dpi", 0x13, 0x14, 0, 8, 100, 100, 50, 601, 5000, false},
+        {"no lines", 0x13, 0x14, 0, 8, 100, 100, 0, 200, 0, false},
+        {"65536 wide", 0x13, 0x14, 0, 1, 65536, 8192, 2, 200, 16384, false},
+    };
+    for (const Taken &k : cases) {
+        ParameterBlock block{};
+        block.colour = k.colour;
+        block.bits_per_sample = k.bits;
+        block.pixels_per_line = k.width;
+        block.bytes_per_line = k.bpl;
+        block.lines = k.lines;
+        block.x_resolution = block.y_resolution = k.dpi;
+        kvdip::service session;
+        uint64_t size = sizeof block;
+        void *body = &block;
+        ASSERT_EQ(session.process(k.parameters_flags, &body, &size), 0);
+        std::unique_ptr<DeskewInPlace> page = session.take_lines(k.image_flags, k.body);
+        ASSERT_EQ(page != nullptr, k.taken) << k.name;
+        if (!page) continue;
+        // Every line is one of the page's, in its own place in the bitmap.
+        ASSERT_EQ(page->lines().size(), k.lines) << k.name;
+        uint64_t total = 0;
+        for (const iovec &line : page->lines()) total += line.iov_len;
+        EXPECT_EQ(total, k.body) << k.name;
+        const auto *top = static_cast<const uint8_t *>(page->lines().front().iov_base);
+        const auto *bottom = static_cast<const uint8_t *>(page->lines().back().iov_base);
+        EXPECT_LT(bottom, top) << k.name << ": the bitmap holds its bottom line first";
     }
 }
 

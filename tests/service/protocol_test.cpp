@@ -199,6 +199,32 @@ TEST_F(Protocol, StreamEndingInsideABodyEndsOnlyThatConnection) {
     EXPECT_EQ(open(next), 0) << "nothing was opened by the broken request";
 }
 
+// A mode 16 grey page is read straight into its session's bitmap: a stream
+// ending inside it ends that connection alone, and the session, its block
+// unchanged, takes the whole page on the next one.
+TEST_F(Protocol, StreamEndingInsideAPagesLinesLeavesTheSessionAsItWas) {
+    const ParameterBlock b = grey_block(64, 40);
+    std::vector<uint8_t> rows(64 * 40);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t(i * 11);
+    uint16_t id;
+    {
+        RawClient first(service.port());
+        id = open(first, 0x11);
+        EXPECT_EQ(request(first, id, 0x13, &b, sizeof b).status, 0);
+        ASSERT_TRUE(first.send_header(id, 0x14, rows.size()));
+        ASSERT_TRUE(first.send_raw(rows.data(), rows.size() / 2 + 1));
+    }
+    RawClient second(service.port());
+    ASSERT_TRUE(second.send_request(id, 0x14, rows.data(), rows.size()));
+    Reply block, image;
+    ASSERT_TRUE(second.read_reply(block));
+    ASSERT_TRUE(second.read_reply(image));
+    ASSERT_EQ(block.body.size(), 60u);
+    EXPECT_EQ(std::memcmp(block.body.data(), &b, 60), 0);
+    EXPECT_EQ(image.body.size(), rows.size());
+    EXPECT_EQ(request(second, id, 0x12).status, 0);
+}
+
 TEST_F(Protocol, SessionsOutliveTheirConnection) {
     uint16_t id;
     {
