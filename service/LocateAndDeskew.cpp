@@ -2,8 +2,8 @@
 // scanned page with libkvdtr2, cut it out upright with libkvdtr's deskew
 // object, and hand it back in the session's body.
 //
-// Entry points: locate_and_deskew_image, locate_document, correct_skew,
-// g_KeptLocation.
+// Entry points: locate_and_deskew_image, LocateInPlace, locate_document,
+// correct_skew, g_KeptLocation.
 
 #include "LocateAndDeskew.h"
 
@@ -243,35 +243,64 @@ uint16_t locate_document(TW_IMAGEINFO &info, uint8_t *image, uint64_t stride, ui
     return 0;
 }
 
-void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
-                             uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,
-                             uint32_t y_dpi, bool keep_location, GammaType gamma, uint32_t model_id) {
-    if (!body || !body_size || !bytes_per_line || !pixels_per_line || !lines || !*body || *body_size == 0) return;
-    if (*lines < 1 || colour > 1 || (bits_per_sample != 1 && bits_per_sample != 8) ||
+namespace {
+
+// The checks locate_and_deskew_image makes before it touches the page.
+bool page_is_taken(uint64_t body_size, uint32_t colour, uint64_t in_bpl, uint64_t width, uint64_t height,
+                   uint32_t bits_per_sample) {
+    if (height < 1 || colour > 1 || (bits_per_sample != 1 && bits_per_sample != 8) ||
         (colour == 1 && bits_per_sample == 1))
-        return;
-    const uint64_t in_bpl = *bytes_per_line, width = *pixels_per_line, height = *lines;
-    if (width < 1 || *body_size < height * in_bpl) return;
+        return false;
+    if (width < 1 || body_size < height * in_bpl) return false;
     // A line must hold the pixels it claims, or the conversion and the
     // library would read past it.
     const uint64_t needed = bits_per_sample == 1 ? (width + 7) / 8 : width * (colour ? 3 : 1);
-    if (in_bpl < needed) return;
+    return in_bpl >= needed;
+}
+
+uint64_t working_stride(uint64_t in_bpl, uint64_t width, uint32_t bits_per_sample) {
+    return bits_per_sample == 1 ? (width + 3) & ~uint64_t(3) : (in_bpl + 3) & ~uint64_t(3);
+}
+
+// Whether the page's lines are widened to the working stride inside the
+// body itself (as opposed to used as they are, or converted into a copy).
+bool widens_in_place(uint64_t in_bpl, uint64_t height, uint64_t stride, uint32_t bits_per_sample) {
+    return bits_per_sample != 1 && stride != in_bpl && stride * height <= kMaxImageBytes;
+}
+
+// The operation on a checked page. With `widened` the body holds the page
+// with its lines widened to the working stride already, as the widening in
+// place leaves it.
+void locate_and_deskew_checked(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
+                               uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,
+                               uint32_t y_dpi, bool keep_location, GammaType gamma, uint32_t model_id, bool widened) {
+    const uint64_t in_bpl = *bytes_per_line, width = *pixels_per_line, height = *lines;
+    const uint64_t stride = working_stride(in_bpl, width, bits_per_sample);
 
     g_hInst = LoadLibrary(nullptr);
-    if (!g_hInst) return;
+    if (!g_hInst) {
+        // The page goes back as it came: its lines narrowed to where they
+        // were, first line first, so that none is overwritten before it
+        // has moved.
+        if (widened) {
+            auto *page = static_cast<uint8_t *>(*body);
+            for (uint64_t y = 1; y < height; ++y) std::memmove(page + y * in_bpl, page + y * stride, in_bpl);
+            *body_size = height * in_bpl;
+        }
+        return;
+    }
 
     // 1-bit pages are expanded: every page reaches the library as 8-bit
     // grey or 24-bit colour.
     TW_IMAGEINFO info = page_image_info(width, height, x_dpi, y_dpi, colour ? 3 : 1, 8, colour ? 2 : 1);
 
     auto *page = static_cast<uint8_t *>(*body);
-    const uint64_t stride = bits_per_sample == 1 ? (width + 3) & ~uint64_t(3) : (in_bpl + 3) & ~uint64_t(3);
     uint8_t *working = page;
     uint8_t *converted = nullptr;
     // Set when the body itself was widened into the working image: the
     // session then holds no page of its own any more, as after a copy.
-    bool widened_in_place = false;
-    if (bits_per_sample != 1 && stride != in_bpl && stride * height <= kMaxImageBytes) {
+    bool widened_in_place = widened;
+    if (!widened && widens_in_place(in_bpl, height, stride, bits_per_sample)) {
         // Rows that only need their padding: the body grows at its end (its
         // pages stay where they are) and each row moves down to its place,
         // the last row first so that no row is overwritten before it has
@@ -364,4 +393,57 @@ void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, 
     });
     std::free(output);
     FreeLibrary(g_hInst);
+}
+
+}  // namespace
+
+void locate_and_deskew_image(void **body, uint64_t *body_size, uint32_t colour, uint32_t *bytes_per_line,
+                             uint32_t *pixels_per_line, uint32_t *lines, uint32_t bits_per_sample, uint32_t x_dpi,
+                             uint32_t y_dpi, bool keep_location, GammaType gamma, uint32_t model_id) {
+    if (!body || !body_size || !bytes_per_line || !pixels_per_line || !lines || !*body || *body_size == 0) return;
+    if (!page_is_taken(*body_size, colour, *bytes_per_line, *pixels_per_line, *lines, bits_per_sample)) return;
+    locate_and_deskew_checked(body, body_size, colour, bytes_per_line, pixels_per_line, lines, bits_per_sample, x_dpi,
+                              y_dpi, keep_location, gamma, model_id, false);
+}
+
+LocateInPlace::~LocateInPlace() { std::free(body_); }
+
+bool LocateInPlace::open(uint64_t body_size, uint32_t colour, uint32_t bytes_per_line, uint32_t pixels_per_line,
+                         uint32_t lines, uint32_t bits_per_sample) {
+    std::free(body_);
+    body_ = nullptr;
+    size_ = 0;
+    lines_.clear();
+    const uint64_t in_bpl = bytes_per_line, height = lines;
+    if (body_size == 0 || !page_is_taken(body_size, colour, in_bpl, pixels_per_line, height, bits_per_sample))
+        return false;
+    const uint64_t stride = working_stride(in_bpl, pixels_per_line, bits_per_sample);
+    // Only a body of just the page's lines that would be widened in place;
+    // a longer body keeps its tail out of the page.
+    if (body_size != height * in_bpl || !widens_in_place(in_bpl, height, stride, bits_per_sample)) return false;
+    auto *block = static_cast<uint8_t *>(std::malloc(stride * height));
+    if (!block) return false;
+    try {
+        lines_.resize(height);
+    } catch (const std::bad_alloc &) {
+        std::free(block);
+        return false;
+    }
+    // Each line where the widening would move it, with its padding zero.
+    for (uint64_t y = 0; y < height; ++y) {
+        lines_[y] = iovec{block + y * stride, std::size_t(in_bpl)};
+        std::memset(block + y * stride + in_bpl, 0, stride - in_bpl);
+    }
+    body_ = block;
+    size_ = stride * height;
+    return true;
+}
+
+void LocateInPlace::run(uint32_t colour, uint32_t *bytes_per_line, uint32_t *pixels_per_line, uint32_t *lines,
+                        uint32_t bits_per_sample, uint32_t x_dpi, uint32_t y_dpi, bool keep_location, GammaType gamma,
+                        uint32_t model_id) {
+    if (!body_) return;
+    lines_.clear();
+    locate_and_deskew_checked(&body_, &size_, colour, bytes_per_line, pixels_per_line, lines, bits_per_sample, x_dpi,
+                              y_dpi, keep_location, gamma, model_id, true);
 }

@@ -6,6 +6,9 @@
 
 #include "Session.h"
 
+#include "DeskewImage.h"
+#include "LocateAndDeskew.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -72,15 +75,64 @@ int service::process(uint32_t flags, void **body, uint64_t *size) {
     return 0;
 }
 
-std::unique_ptr<DeskewInPlace> service::take_lines(uint32_t flags, uint64_t size) {
-    // Only what `process` sends to deskew_image.
-    if ((flags & 0x0C) == 0 || (flags & 0x0B) != 0 || (flags & 0x10) != saved_mode_) return nullptr;
-    const ParameterBlock &p = parameters_;
-    auto page = std::unique_ptr<DeskewInPlace>(new (std::nothrow) DeskewInPlace);
-    if (!page || !page->open(size, p.colour, p.bytes_per_line, p.pixels_per_line, p.lines, p.bits_per_sample,
-                             p.x_resolution, p.y_resolution))
-        return nullptr;
+namespace {
+
+// Mode 16: a grey or 1-bit page keeps its geometry (its lines are packed
+// already), and the reply is its lines once deskewed.
+class DeskewLines final : public service::LinePage {
+public:
+    bool open(const ParameterBlock &p, uint64_t size) {
+        return page_.open(size, p.colour, p.bytes_per_line, p.pixels_per_line, p.lines, p.bits_per_sample,
+                          p.x_resolution, p.y_resolution);
+    }
+    const std::vector<iovec> &arriving() const override { return page_.lines(); }
+    std::vector<iovec> run(ParameterBlock &) override {
+        page_.deskew();
+        return page_.lines();
+    }
+
+private:
+    DeskewInPlace page_;
+};
+
+// Mode 32: a page whose lines are widened before the location.
+class LocateLines final : public service::LinePage {
+public:
+    bool open(const ParameterBlock &p, uint64_t size) {
+        return page_.open(size, p.colour, p.bytes_per_line, p.pixels_per_line, p.lines, p.bits_per_sample);
+    }
+    const std::vector<iovec> &arriving() const override { return page_.lines(); }
+    std::vector<iovec> run(ParameterBlock &p) override {
+        page_.run(p.colour, &p.bytes_per_line, &p.pixels_per_line, &p.lines, p.bits_per_sample, p.x_resolution,
+                  p.y_resolution, p.keep_location != 0, service::gamma_type_for(p.gamma_key),
+                  service::model_id_for(p.model_name));
+        // As `process` answers: never more than the body holds.
+        const uint64_t image_bytes = uint64_t(p.lines) * uint64_t(p.bytes_per_line);
+        const uint64_t held = page_.body() ? page_.body_size() : 0;
+        const uint64_t n = image_bytes < held ? image_bytes : held;
+        if (n == 0) return {};
+        return {iovec{page_.body(), std::size_t(n)}};
+    }
+
+private:
+    LocateInPlace page_;
+};
+
+template <class Page>
+std::unique_ptr<service::LinePage> opened(const ParameterBlock &p, uint64_t size) {
+    auto page = std::unique_ptr<Page>(new (std::nothrow) Page);
+    if (!page || !page->open(p, size)) return nullptr;
     return page;
+}
+
+}  // namespace
+
+std::unique_ptr<service::LinePage> service::take_lines(uint32_t flags, uint64_t size) {
+    // Only what `process` hands to a page operation, chosen as it chooses.
+    if ((flags & 0x0C) == 0 || (flags & 0x0B) != 0 || size == 0) return nullptr;
+    if ((flags & 0x10) == saved_mode_) return opened<DeskewLines>(parameters_, size);
+    if ((flags & 0x20) == saved_mode_) return opened<LocateLines>(parameters_, size);
+    return nullptr;
 }
 
 }  // namespace kvdip

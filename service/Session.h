@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "DeskewImage.h"
+#include <sys/uio.h>
+
 #include "PageOperations.h"
 #include "Protocol.h"
 
@@ -22,13 +24,23 @@ public:
     service();
     virtual int process(uint32_t flags, void **body, uint64_t *size);
 
-    // For an image request that `process` would straighten in mode 16 and
-    // that can be read line by line into its bitmap (DeskewInPlace): that
-    // bitmap, its lines to be read into; otherwise nullptr, and the request
-    // is read and processed as any other. Such a page keeps its geometry
-    // (its lines are packed already): the replies are the block as it stands
-    // and the page's lines once deskewed.
-    std::unique_ptr<DeskewInPlace> take_lines(uint32_t flags, uint64_t size);
+    // An image request read line by line straight into the place where its
+    // page operation works on it (DeskewInPlace, LocateInPlace), instead of
+    // into a body that the operation then copies or moves.
+    class LinePage {
+    public:
+        virtual ~LinePage() = default;
+        // Where the request's lines go, in the order they arrive.
+        virtual const std::vector<iovec> &arriving() const = 0;
+        // Runs the session's operation on the lines read, updating the
+        // block's geometry as `process` does; returns the image reply's
+        // pieces, `process`'s image reply byte for byte.
+        virtual std::vector<iovec> run(ParameterBlock &block) = 0;
+    };
+    // For an image request that `process` would run and whose page can be
+    // read so: the page, ready for its lines. Otherwise nullptr, and the
+    // request is read and processed as any other.
+    std::unique_ptr<LinePage> take_lines(uint32_t flags, uint64_t size);
 
     // Replies that `process` queued: body pointer and size, sent front first.
     std::deque<std::pair<const void *, uint64_t>> replies_;

@@ -177,16 +177,18 @@ void SocketServer::dispatch_request(MessageHeader &header, void **body) {
 int SocketServer::serve_lines(const MessageHeader &header) {
     if (header.size == 0 || header.id >= sessions_.size() || sessions_[header.id] == nullptr) return 0;
     kvdip::service *session = sessions_[header.id];
-    std::unique_ptr<DeskewInPlace> page = session->take_lines(header.flags, header.size);
+    std::unique_ptr<kvdip::service::LinePage> page = session->take_lines(header.flags, header.size);
     if (!page) return 0;
     // The vectors are used up as they fill; the page keeps its own.
-    std::vector<iovec> into = page->lines();
+    std::vector<iovec> into = page->arriving();
     if (read_vectors(connection_, into.data(), into.size()) != static_cast<int64_t>(header.size)) return -1;
-    page->deskew();
+    const std::vector<iovec> image = page->run(session->parameters_);
+    uint64_t image_bytes = 0;
+    for (const iovec &piece : image) image_bytes += piece.iov_len;
     const auto id = static_cast<uint16_t>(header.id);
     const OutgoingMessage replies[2] = {
         {id, STATUS_DONE, sizeof session->parameters_, &session->parameters_},
-        {id, STATUS_DONE, header.size, nullptr, page->lines().data(), page->lines().size()},
+        {id, STATUS_DONE, image_bytes, nullptr, image.data(), image.size()},
     };
     send_messages(connection_, replies, 2);
     return 1;

@@ -242,24 +242,33 @@ ParameterBlock block_of(const RoadCase &c, const Page &page) {
 }
 
 // kvdip reads a mode 16 page of packed grey or 1-bit lines straight into the
-// bitmap it turns and sends the result from there; every other page is read
-// whole and copied. Both roads must return what the operation returns in
-// process, byte for byte and in the same geometry: pages that each road
-// takes, turned both ways, hardly skewed (not turned at all), refused by the
-// library for their resolution, and beyond the operation's limits.
-TEST(PageRoadBytesThroughService, DeskewReturnsTheInProcessResultOnEitherRoad) {
+// bitmap it turns and sends the result from there, and a mode 32 page whose
+// lines are widened to 4 bytes straight into their widened places; every
+// other page is read whole and copied or moved as in process. Each road must
+// return what the operation returns in process, byte for byte and in the
+// same geometry: pages that each road takes, turned both ways, hardly skewed
+// (not turned at all), refused by the libraries for their resolution (a
+// widened page then comes back empty), and beyond the operation's limits.
+TEST(PageRoadBytesThroughService, EveryRoadReturnsTheInProcessResult) {
     struct Road {
         RoadCase page;
         bool by_lines;  // what the session should take line by line
     } roads[] = {
-        {kCases[9], true},                                                        // 1-bit, -3 degrees
-        {kCases[10], true},                                                       // 1-bit, 2 degrees
-        {kCases[11], true},                                                       // grey, -4
-        {kCases[12], true},                                                       // grey, 1.5
-        {kCases[13], false},                                                      // padded lines
-        {kCases[14], false},                                                      // colour
+        {kCases[0], false},                                                       // mode 32 1-bit: converted
+        {kCases[2], true},                                                        // mode 32 grey, -4 degrees
+        {kCases[3], true},                                                        // mode 32 grey, upright
+        {kCases[5], true},                                                        // mode 32 padded grey
+        {kCases[6], true},                                                        // mode 32 colour
+        {{"m32_grey_wide", 32, PixelFormat::Grey8, 2.0, 150, 0, 233, 0}, false},  // lines of 4 bytes already
+        {{"m32_grey_10dpi", 32, PixelFormat::Grey8, 3.0, 10, 0, 230, 0}, true},   // refused: comes back empty
+        {kCases[9], true},                                                        // mode 16 1-bit, -3
+        {kCases[10], true},                                                       // mode 16 1-bit, 2
+        {kCases[11], true},                                                       // mode 16 grey, -4
+        {kCases[12], true},                                                       // mode 16 grey, 1.5
+        {kCases[13], false},                                                      // mode 16 padded lines
+        {kCases[14], false},                                                      // mode 16 colour
         {{"m16_grey_flat", 16, PixelFormat::Grey8, 0.05, 150, 0, 230, 0}, true},  // below the turn
-        {{"m16_grey_10dpi", 16, PixelFormat::Grey8, 3.0, 10, 0, 230, 0}, true},   // library refuses
+        {{"m16_grey_10dpi", 16, PixelFormat::Grey8, 3.0, 10, 0, 230, 0}, true},   // the library refuses
         {{"m16_bits_700dpi", 16, PixelFormat::Bits1, 2.0, 700, 0, 40, 0}, false},  // past 600 dpi
         {{"m16_grey_wide", 16, PixelFormat::Grey8, -2.0, 150, 0, 233, 0}, true},  // width a multiple of 4
     };
@@ -269,52 +278,68 @@ TEST(PageRoadBytesThroughService, DeskewReturnsTheInProcessResultOnEitherRoad) {
         const RoadCase &c = road.page;
         const Page page = draw(c);
         const ParameterBlock block = block_of(c, page);
+        const uint32_t mode_flag = c.mode == 16 ? 0x10 : 0x20;
 
         kvdip::service session;
-        uint64_t size = 60;
+        uint64_t size = sizeof block;
         void *body = const_cast<ParameterBlock *>(&block);
-        ASSERT_EQ(session.process(0x13, &body, &size), 0);
-        session.replies_.clear();
-        EXPECT_EQ(session.take_lines(0x14, page.data.size()) != nullptr, road.by_lines) << c.name;
+        ASSERT_EQ(session.process(mode_flag | 3, &body, &size), 0);
+        EXPECT_EQ(session.take_lines(mode_flag | 4, page.data.size()) != nullptr, road.by_lines) << c.name;
 
         const Returned expected = run_in_process(c, page);
-        const PageResult r = run_page_session(service.port(), 16, block, page.data);
+        const PageResult r = run_page_session(service.port(), c.mode, block, page.data);
         ASSERT_TRUE(r.ok) << c.name;
         EXPECT_EQ(r.block.bytes_per_line, expected.bpl) << c.name;
         EXPECT_EQ(r.block.pixels_per_line, expected.ppl) << c.name;
         EXPECT_EQ(r.block.lines, expected.lines) << c.name;
         EXPECT_TRUE(r.image == expected.image) << c.name << ": " << r.image.size() << " bytes against "
                                                << expected.image.size();
+        if (std::strcmp(c.name, "m32_grey_10dpi") == 0) {
+            EXPECT_TRUE(r.image.empty()) << "a widened page is not sent back";
+        }
     }
 }
 
-// Which image requests a session reads line by line: only those `process`
-// would hand to mode 16's operation, of packed grey or 1-bit lines that
-// fill the body exactly.
-TEST(PageRoadLines, OnlyPackedGreyAndOneBitPagesOfTheDeskewModeAreTakenLineByLine) {
+// Which image requests a session reads line by line, and where each line
+// goes: only those `process` would hand to a page operation; in mode 16
+// packed grey or 1-bit lines that fill the body exactly, each into its own
+// line of the bitmap (bottom line first); in mode 32 grey or colour lines
+// that are widened to 4 bytes, each to its widened place.
+TEST(PageRoadLines, OnlyPagesThatCanBeReadInPlaceAreTakenLineByLine) {
     struct Taken {
         const char *name;
         uint32_t parameters_flags, image_flags;
         uint32_t colour, bits, width, bpl, lines, dpi;
         uint64_t body;
-        bool taken;
+        int64_t step;  // from one line's place to the next's; 0: not taken
     } cases[] = {
-        {"grey", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 5000, true},
-        {"grey odd width", 0x13, 0x14, 0, 8, 101, 101, 50, 200, 5050, true},
-        {"1-bit", 0x13, 0x14, 0, 1, 100, 13, 50, 200, 650, true},
-        {"mode 32 session", 0x23, 0x24, 0, 8, 100, 100, 50, 200, 5000, false},
-        {"mode 16 image in a mode 32 session", 0x23, 0x14, 0, 8, 100, 100, 50, 200, 5000, false},
-        {"not an image", 0x13, 0x1C, 0, 8, 100, 100, 50, 200, 5000, false},
-        {"colour", 0x13, 0x14, 1, 8, 100, 300, 50, 200, 15000, false},
-        {"padded lines", 0x13, 0x14, 0, 8, 100, 104, 50, 200, 5200, false},
-        {"1-bit padded", 0x13, 0x14, 0, 1, 100, 16, 50, 200, 800, false},
-        {"body longer", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 5001, false},
-        {"body shorter", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 4999, false},
-        {"lines too short", 0x13, 0x14, 0, 8, 100, 99, 50, 200, 4950, false},
-        {"4-bit", 0x13, 0x14, 0, 4, 100, 50, 50, 200, 2500, false},
-        {"601 dpi", 0x13, 0x14, 0, 8, 100, 100, 50, 601, 5000, false},
-        {"no lines", 0x13, 0x14, 0, 8, 100, 100, 0, 200, 0, false},
-        {"65536 wide", 0x13, 0x14, 0, 1, 65536, 8192, 2, 200, 16384, false},
+        {"m16 grey", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 5000, -100},
+        {"m16 grey odd width", 0x13, 0x14, 0, 8, 101, 101, 50, 200, 5050, -104},
+        {"m16 1-bit", 0x13, 0x14, 0, 1, 100, 13, 50, 200, 650, -16},
+        {"m16 image in a mode 32 session", 0x23, 0x14, 0, 8, 101, 101, 50, 200, 5050, 0},
+        {"m32 image in a mode 16 session", 0x13, 0x24, 0, 8, 101, 101, 50, 200, 5050, 0},
+        {"image after a block of no mode: deskewed", 0x03, 0x04, 0, 8, 101, 101, 50, 200, 5050, -104},
+        {"not an image", 0x13, 0x1C, 0, 8, 100, 100, 50, 200, 5000, 0},
+        {"m16 colour", 0x13, 0x14, 1, 8, 100, 300, 50, 200, 15000, 0},
+        {"m16 padded lines", 0x13, 0x14, 0, 8, 100, 104, 50, 200, 5200, 0},
+        {"m16 1-bit padded", 0x13, 0x14, 0, 1, 100, 16, 50, 200, 800, 0},
+        {"m16 body longer", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 5001, 0},
+        {"m16 body shorter", 0x13, 0x14, 0, 8, 100, 100, 50, 200, 4999, 0},
+        {"m16 lines too short", 0x13, 0x14, 0, 8, 100, 99, 50, 200, 4950, 0},
+        {"m16 4-bit", 0x13, 0x14, 0, 4, 100, 50, 50, 200, 2500, 0},
+        {"m16 601 dpi", 0x13, 0x14, 0, 8, 100, 100, 50, 601, 5000, 0},
+        {"m16 no lines", 0x13, 0x14, 0, 8, 100, 100, 0, 200, 0, 0},
+        {"m16 65536 wide", 0x13, 0x14, 0, 1, 65536, 8192, 2, 200, 16384, 0},
+        {"m32 grey odd width", 0x23, 0x24, 0, 8, 101, 101, 50, 200, 5050, 104},
+        {"m32 grey padded to an odd length", 0x23, 0x24, 0, 8, 100, 102, 50, 200, 5100, 104},
+        {"m32 colour", 0x23, 0x24, 1, 8, 101, 303, 50, 200, 15150, 304},
+        {"m32 grey of 4-byte lines", 0x23, 0x24, 0, 8, 100, 100, 50, 200, 5000, 0},
+        {"m32 colour of 4-byte lines", 0x23, 0x24, 1, 8, 100, 300, 50, 200, 15000, 0},
+        {"m32 1-bit", 0x23, 0x24, 0, 1, 101, 13, 50, 200, 650, 0},
+        {"m32 body longer", 0x23, 0x24, 0, 8, 101, 101, 50, 200, 5051, 0},
+        {"m32 body shorter", 0x23, 0x24, 0, 8, 101, 101, 50, 200, 5049, 0},
+        {"m32 lines too short", 0x23, 0x24, 0, 8, 101, 100, 50, 200, 5000, 0},
+        {"m32 1-bit colour", 0x23, 0x24, 1, 1, 101, 13, 50, 200, 650, 0},
     };
     for (const Taken &k : cases) {
         ParameterBlock block{};
@@ -328,17 +353,20 @@ TEST(PageRoadLines, OnlyPackedGreyAndOneBitPagesOfTheDeskewModeAreTakenLineByLin
         uint64_t size = sizeof block;
         void *body = &block;
         ASSERT_EQ(session.process(k.parameters_flags, &body, &size), 0);
-        std::unique_ptr<DeskewInPlace> page = session.take_lines(k.image_flags, k.body);
-        ASSERT_EQ(page != nullptr, k.taken) << k.name;
+        const auto page = session.take_lines(k.image_flags, k.body);
+        ASSERT_EQ(page != nullptr, k.step != 0) << k.name;
         if (!page) continue;
-        // Every line is one of the page's, in its own place in the bitmap.
-        ASSERT_EQ(page->lines().size(), k.lines) << k.name;
-        uint64_t total = 0;
-        for (const iovec &line : page->lines()) total += line.iov_len;
-        EXPECT_EQ(total, k.body) << k.name;
-        const auto *top = static_cast<const uint8_t *>(page->lines().front().iov_base);
-        const auto *bottom = static_cast<const uint8_t *>(page->lines().back().iov_base);
-        EXPECT_LT(bottom, top) << k.name << ": the bitmap holds its bottom line first";
+        const std::vector<iovec> &lines = page->arriving();
+        ASSERT_EQ(lines.size(), k.lines) << k.name;
+        bool in_place = true;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            in_place = in_place && lines[i].iov_len == k.bpl;
+            if (i > 0)
+                in_place = in_place && static_cast<const uint8_t *>(lines[i].iov_base) -
+                                               static_cast<const uint8_t *>(lines[i - 1].iov_base) ==
+                                           k.step;
+        }
+        EXPECT_TRUE(in_place) << k.name;
     }
 }
 
