@@ -7,7 +7,9 @@
 // The stream is cut into messages as receive_message reads them: an 11-byte
 // header and the body it announces. A body announced beyond the end of the
 // input ends the stream, as a peer that closes mid-message does; so the
-// harness never allocates a size the input does not hold. Replies go to
+// harness never allocates a size the input does not hold. An image that its
+// session takes line by line is filled in and run as serve() does, without
+// the socket; other requests go to dispatch_request. Replies go to
 // /dev/null; every session left open is closed at the end of an input.
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         header.size = little_endian(data + at + 3, 8);
         at += kHeaderBytes;
         if (header.size > size - at) break;
+        if (header.size > 0 && header.id < s.sessions_.size() && s.sessions_[header.id]) {
+            kvdip::service *session = s.sessions_[header.id];
+            if (auto page = session->take_lines(header.flags, header.size)) {
+                uint64_t from = at;
+                for (const iovec &line : page->arriving()) {
+                    std::memcpy(line.iov_base, data + from, line.iov_len);
+                    from += line.iov_len;
+                }
+                at += header.size;
+                page->run(session->parameters_);
+                continue;
+            }
+        }
         void *body = nullptr;
         if (header.size > 0) {
             body = std::malloc(header.size);
