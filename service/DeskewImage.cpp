@@ -16,6 +16,7 @@
 
 #include "DetectionWrappers.h"
 #include "DibHeader.h"
+#include "Framing.h"
 #include "LocateAndDeskew.h"
 #include "PageImage.h"
 #include "PageOperations.h"
@@ -487,6 +488,8 @@ bool DeskewInPlace::open(uint64_t body_size, uint32_t colour, uint32_t bytes_per
     // a bitmap line holds past the page's bytes is zero, as deskew_image
     // pads it.
     BYTE *bits = held->image.Bits();
+    // Filled by the socket as the lines arrive, as a request's body is.
+    AdviseLargePages(bits, plan.height * plan.stride);
     for (uint64_t i = 0; i < plan.height; ++i) {
         BYTE *line = bits + (plan.height - 1 - i) * plan.stride;
         std::memset(line + plan.bpl, 0, plan.stride - plan.bpl);

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "DetectionWrappers.h"
+#include "Framing.h"
 #include "RowPool.h"
 
 TWKQ_LOCATIONDATA g_KeptLocation = {};
@@ -423,6 +424,8 @@ bool LocateInPlace::open(uint64_t body_size, uint32_t colour, uint32_t bytes_per
     if (body_size != height * in_bpl || !widens_in_place(in_bpl, height, stride, bits_per_sample)) return false;
     auto *block = static_cast<uint8_t *>(std::malloc(stride * height));
     if (!block) return false;
+    // Filled by the socket as the lines arrive, as a request's body is.
+    AdviseLargePages(block, stride * height);
     try {
         lines_.resize(height);
     } catch (const std::bad_alloc &) {

@@ -6,12 +6,12 @@
 
 #include "Session.h"
 
-#include "DeskewImage.h"
-#include "LocateAndDeskew.h"
-
 #include <cerrno>
 #include <cstring>
 #include <new>
+
+#include "DeskewImage.h"
+#include "LocateAndDeskew.h"
 
 namespace kvdip {
 
