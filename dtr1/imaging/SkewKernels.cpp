@@ -247,13 +247,103 @@ inline void BilinearCore24(const uint8_t *src, long r, long x, long y, long dx, 
 }
 #endif
 
+#if defined(__SSE2__)
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Eight pixels of the 8-bit blend in 16-bit lanes: the scalar formula, lane
+// by lane (every product and sum below 65536, logical shifts).
+inline __m128i Blend8Lanes(__m128i a0, __m128i a1, __m128i b0, __m128i b1, __m128i fx, __m128i fy) {
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i gx = _mm_sub_epi16(full, fx), gy = _mm_sub_epi16(full, fy);
+    const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a1, fx), _mm_mullo_epi16(a0, gx)), 8);
+    const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b1, fx), _mm_mullo_epi16(b0, gx)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bottom, fy), _mm_mullo_epi16(top, gy)), 8);
+}
+
+// The 8-bit core where a row turns by a small angle. Over sixteen pixels
+// the sample column then mostly steps by exactly one and the sample row
+// changes at most once, so the sixteen top-left neighbours are sixteen
+// adjacent bytes of one or two source rows: they are loaded whole, the
+// pixels past the row change taken from the next row, instead of being
+// gathered one by one. Any other run of sixteen (a column step of zero, a
+// second row change, or the end of the span) goes through the gathering
+// loop. The loads reach exactly the bytes the gathering loop reads: the
+// columns x >> 10 to x >> 10 + 16, and the row below the last sample row.
+inline void BilinearCore8(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    constexpr long kRun = 16;
+    if (dx <= 0 || dx > 1024 || dy < -1024 || dy > 1024) {
+        BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, n);
+        return;
+    }
+    // Lane i's offset i * step, for lanes 0-7 and 8-15 (exact modulo 2^16,
+    // which keeps every value's low ten bits).
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i dx_lo = _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<short>(dx)));
+    const __m128i dx_hi = _mm_add_epi16(dx_lo, _mm_set1_epi16(static_cast<short>(8 * dx)));
+    const __m128i dy_lo = _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<short>(dy)));
+    const __m128i dy_hi = _mm_add_epi16(dy_lo, _mm_set1_epi16(static_cast<short>(8 * dy)));
+    const __m128i low10 = _mm_set1_epi16(1023), zero = _mm_setzero_si128();
+    while (n >= kRun) {
+        const long col = x >> 10, row = y >> 10;
+        const long last_col = (x + (kRun - 1) * dx) >> 10, last_row = (y + (kRun - 1) * dy) >> 10;
+        if (last_col - col != kRun - 1 || last_row - row > 1 || row - last_row > 1) {
+            BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, kRun);
+        } else {
+            const __m128i xf = _mm_set1_epi16(static_cast<short>(x & 1023));
+            const __m128i yf = _mm_set1_epi16(static_cast<short>(y & 1023));
+            const __m128i ty_lo = _mm_add_epi16(yf, dy_lo), ty_hi = _mm_add_epi16(yf, dy_hi);
+            const __m128i fx_lo = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, dx_lo), low10), 2);
+            const __m128i fx_hi = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, dx_hi), low10), 2);
+            const __m128i fy_lo = _mm_srli_epi16(_mm_and_si128(ty_lo, low10), 2);
+            const __m128i fy_hi = _mm_srli_epi16(_mm_and_si128(ty_hi, low10), 2);
+            const uint8_t *p = src + row * r + col;
+            __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+            __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + r));
+            __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + r + 1));
+            if (last_row != row) {
+                // The lanes whose row is last_row, byte masks from the
+                // lanes' row offsets (y & 1023 + i * dy) >> 10.
+                const __m128i step = _mm_set1_epi16(static_cast<short>(last_row - row));
+                const __m128i moved = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srai_epi16(ty_lo, 10), step),
+                                                      _mm_cmpeq_epi16(_mm_srai_epi16(ty_hi, 10), step));
+                const uint8_t *p2 = p + (last_row - row) * r;
+                const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2));
+                const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2 + 1));
+                const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2 + r));
+                const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2 + r + 1));
+                a0 = Select(moved, c0, a0);
+                a1 = Select(moved, c1, a1);
+                b0 = Select(moved, d0, b0);
+                b1 = Select(moved, d1, b1);
+            }
+            const __m128i lo = Blend8Lanes(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero),
+                                           _mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), fx_lo, fy_lo);
+            const __m128i hi = Blend8Lanes(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero),
+                                           _mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), fx_hi, fy_hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(q), _mm_packus_epi16(lo, hi));
+        }
+        x += kRun * dx;
+        y += kRun * dy;
+        q += kRun;
+        n -= kRun;
+    }
+    if (n > 0) BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, n);
+}
+#endif
+
 template <int N>
 inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
-    if constexpr (N == 1)
-        BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
 #if defined(__SSE2__)
+    if constexpr (N == 1)
+        BilinearCore8(src, r, x, y, dx, dy, q, n);
     else if constexpr (N == 3)
         BilinearCore24(src, r, x, y, dx, dy, q, n);
+#else
+    if constexpr (N == 1)
+        BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
 #endif
     else
         BilinearCoreByPixel<N>(src, r, x, y, dx, dy, q, n);
