@@ -22,6 +22,20 @@ ssize_t (*framing_sendmsg)(int fd, const msghdr *message, int flags) = ::sendmsg
 
 namespace {
 
+// Moves past the first `bytes` bytes of the vectors: the ones used up are
+// skipped, the one the transfer stopped inside starts where it stopped.
+void advance(iovec *&v, std::size_t &count, uint64_t bytes) {
+    while (count > 0 && bytes >= v->iov_len) {
+        bytes -= v->iov_len;
+        ++v;
+        --count;
+    }
+    if (count > 0) {
+        v->iov_base = static_cast<unsigned char *>(v->iov_base) + bytes;
+        v->iov_len -= bytes;
+    }
+}
+
 // Writes every vector whole, going on after short writes; the vectors are
 // advanced in place. Returns the bytes written, fewer only when a write
 // wrote nothing, or -1 on failure. A peer that has gone away must not kill
@@ -44,16 +58,7 @@ int64_t write_vectors(int fd, iovec *v, std::size_t count) {
         if (n < 0) return -1;
         if (n == 0) break;
         done += uint64_t(n);
-        auto left = uint64_t(n);
-        while (count > 0 && left >= v->iov_len) {
-            left -= v->iov_len;
-            ++v;
-            --count;
-        }
-        if (count > 0) {
-            v->iov_base = static_cast<unsigned char *>(v->iov_base) + left;
-            v->iov_len -= left;
-        }
+        advance(v, count, uint64_t(n));
     }
     return int64_t(done);
 }
@@ -159,16 +164,7 @@ int64_t read_vectors(int fd, iovec *v, std::size_t count) {
         if (n < 0) return -1;
         if (n == 0) return -2;
         done += uint64_t(n);
-        auto left = uint64_t(n);
-        while (count > 0 && left >= v->iov_len) {
-            left -= v->iov_len;
-            ++v;
-            --count;
-        }
-        if (count > 0) {
-            v->iov_base = static_cast<unsigned char *>(v->iov_base) + left;
-            v->iov_len -= left;
-        }
+        advance(v, count, uint64_t(n));
     }
     return int64_t(done);
 }

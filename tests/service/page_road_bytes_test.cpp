@@ -206,29 +206,6 @@ TEST(PageRoadRefusals, WidenedPageComesBackEmptyAndAnAlignedOneUnchanged) {
     }
 }
 
-// Through the socket the page must come back exactly as the operation left
-// it in process: the transfer adds and drops nothing.
-TEST(PageRoadBytesThroughService, RoundTripReturnsTheInProcessBytes) {
-    RunningService service;
-    ASSERT_GT(service.port(), 0);
-    for (const RoadCase &c : {kCases[1], kCases[6], kCases[11], kCases[15]}) {
-        const Page page = draw(c);
-        ParameterBlock block{};
-        block.colour = c.format == PixelFormat::RGB24 ? 1 : 0;
-        block.bytes_per_line = page.stride;
-        block.pixels_per_line = page.width;
-        block.lines = page.height;
-        block.bits_per_sample = c.format == PixelFormat::Bits1 ? 1 : 8;
-        block.x_resolution = block.y_resolution = c.dpi;
-        std::strcpy(block.model_name, "QL-310");
-        const PageResult r = run_page_session(service.port(), c.mode, block, page.data);
-        ASSERT_TRUE(r.ok) << c.name;
-        const uint64_t d =
-            digest_of(r.block.bytes_per_line, r.block.pixels_per_line, r.block.lines, r.image.data(), r.image.size());
-        EXPECT_EQ(d, c.digest) << c.name << " digest 0x" << std::hex << d;
-    }
-}
-
 ParameterBlock block_of(const RoadCase &c, const Page &page) {
     ParameterBlock block{};
     block.colour = c.format == PixelFormat::RGB24 ? 1 : 0;
@@ -239,6 +216,21 @@ ParameterBlock block_of(const RoadCase &c, const Page &page) {
     block.x_resolution = block.y_resolution = c.dpi;
     std::strcpy(block.model_name, "QL-310");
     return block;
+}
+
+// Through the socket the page must come back exactly as the operation left
+// it in process: the transfer adds and drops nothing.
+TEST(PageRoadBytesThroughService, RoundTripReturnsTheInProcessBytes) {
+    RunningService service;
+    ASSERT_GT(service.port(), 0);
+    for (const RoadCase &c : {kCases[1], kCases[6], kCases[11], kCases[15]}) {
+        const Page page = draw(c);
+        const PageResult r = run_page_session(service.port(), c.mode, block_of(c, page), page.data);
+        ASSERT_TRUE(r.ok) << c.name;
+        const uint64_t d =
+            digest_of(r.block.bytes_per_line, r.block.pixels_per_line, r.block.lines, r.image.data(), r.image.size());
+        EXPECT_EQ(d, c.digest) << c.name << " digest 0x" << std::hex << d;
+    }
 }
 
 // kvdip reads a mode 16 page of packed grey or 1-bit lines straight into the
