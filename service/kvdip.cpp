@@ -1,6 +1,7 @@
 // kvdip.cpp - the image-processing service's process: bind a loopback port,
 // tell the parent which one on standard output, and serve until killed.
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -9,6 +10,15 @@
 #include "SocketServer.h"
 
 int main() {
+    // SIGHUP is how kvdip is stopped, by its client end and when its parent
+    // dies. A hang-up ignored or blocked by whoever started it (a frontend
+    // run under nohup) is inherited across exec, and kvdip would then
+    // outlive its parent and leave the client end waiting for it forever.
+    std::signal(SIGHUP, SIG_DFL);
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    sigprocmask(SIG_UNBLOCK, &hangup, nullptr);
     // Pages come in batches, and each needs the same few page-sized blocks.
     // Kept by the allocator from one page to the next instead of going back
     // to the kernel after each, they are not faulted in and cleared again

@@ -328,42 +328,88 @@ bool process_gone(pid_t pid) {
     return zombie;
 }
 
+// kvdip must follow a parent that ends, also where the parent had hang-ups
+// ignored, which a child inherits across exec.
 TEST(ServiceProcess, DiesWithItsParent) {
-    // A middle process starts kvdip, waits for its port line and exits;
-    // kvdip must follow it.
-    int out[2], report[2];
-    ASSERT_EQ(::pipe(out), 0);
-    ASSERT_EQ(::pipe(report), 0);
-    pid_t middle = ::fork();
-    if (middle == 0) {
+    for (const bool parent_ignores_hangups : {false, true}) {
+        SCOPED_TRACE(parent_ignores_hangups ? "hang-ups ignored" : "hang-ups as by default");
+        // A middle process starts kvdip, waits for its port line and exits.
+        int out[2], report[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t middle = ::fork();
+        if (middle == 0) {
+            ::close(report[0]);
+            if (parent_ignores_hangups) ::signal(SIGHUP, SIG_IGN);
+            pid_t service = ::fork();
+            if (service == 0) {
+                ::dup2(out[1], 1);
+                ::execl(KVDIP_PATH, KVDIP_PATH, static_cast<char *>(nullptr));
+                ::_exit(127);
+            }
+            char buffer[16];
+            (void)!::read(out[0], buffer, sizeof buffer);  // serving now
+            dprintf(report[1], "%d\n", int(service));
+            ::_exit(0);
+        }
+        ::close(out[0]);
+        ::close(out[1]);
+        ::close(report[1]);
+        ::waitpid(middle, nullptr, 0);
+        char text[32] = {};
+        ASSERT_GT(::read(report[0], text, sizeof text - 1), 0);
         ::close(report[0]);
-        pid_t service = ::fork();
+        const pid_t service = std::atoi(text);
+        ASSERT_GT(service, 0);
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            gone = process_gone(service);
+            if (!gone) ::usleep(50000);
+        }
+        if (!gone) ::kill(service, SIGKILL);
+        EXPECT_TRUE(gone);
+    }
+}
+
+// The client end stops kvdip with SIGHUP and waits for it: a kvdip started
+// by a process that ignores or blocks hang-ups must still end on one.
+TEST(ServiceProcess, EndsOnAHangUpThatItsStarterIgnoredOrBlocked) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "blocked" : "ignored");
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t service = ::fork();
         if (service == 0) {
+            if (blocked) {
+                sigset_t hangup;
+                sigemptyset(&hangup);
+                sigaddset(&hangup, SIGHUP);
+                sigprocmask(SIG_BLOCK, &hangup, nullptr);
+            } else {
+                ::signal(SIGHUP, SIG_IGN);
+            }
             ::dup2(out[1], 1);
             ::execl(KVDIP_PATH, KVDIP_PATH, static_cast<char *>(nullptr));
             ::_exit(127);
         }
+        ::close(out[1]);
         char buffer[16];
-        (void)!::read(out[0], buffer, sizeof buffer);  // serving now
-        dprintf(report[1], "%d\n", int(service));
-        ::_exit(0);
+        ASSERT_GT(::read(out[0], buffer, sizeof buffer), 0);  // serving now
+        ::close(out[0]);
+        ASSERT_EQ(::kill(service, SIGHUP), 0);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 100 && ended == 0; ++i) {
+            ended = ::waitpid(service, &status, WNOHANG);
+            if (ended == 0) ::usleep(50000);
+        }
+        if (ended == 0) {
+            ::kill(service, SIGKILL);
+            ::waitpid(service, &status, 0);
+        }
+        ASSERT_EQ(ended, service) << "kvdip did not end on SIGHUP";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
     }
-    ::close(out[0]);
-    ::close(out[1]);
-    ::close(report[1]);
-    ::waitpid(middle, nullptr, 0);
-    char text[32] = {};
-    ASSERT_GT(::read(report[0], text, sizeof text - 1), 0);
-    ::close(report[0]);
-    const pid_t service = std::atoi(text);
-    ASSERT_GT(service, 0);
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = process_gone(service);
-        if (!gone) ::usleep(50000);
-    }
-    if (!gone) ::kill(service, SIGKILL);
-    EXPECT_TRUE(gone);
 }
 
 long resident_kib(int pid) {
