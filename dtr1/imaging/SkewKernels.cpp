@@ -334,13 +334,102 @@ inline void BilinearCore8(const uint8_t *src, long r, long x, long y, long dx, l
 }
 #endif
 
+#if defined(__SSE2__)
+// The 24-bit core where a row turns by a small angle, as BilinearCore8 does
+// it: sixteen pixels whose sample column steps by exactly one and whose
+// sample row changes at most once have their neighbours in 48 adjacent
+// bytes of one or two source rows. Each 16-bit lane holds one channel of
+// one pixel; its weights come from that pixel's position. Any other run of
+// sixteen goes through BilinearCore24. The loads reach the bytes that
+// BilinearCore24 reads: from the first pixel's first byte to the last
+// pixel's right neighbour's third, in the rows it reads.
+inline void BilinearCore24Runs(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    constexpr long kRun = 16;
+    if (dx <= 0 || dx > 1024 || dy < -1024 || dy > 1024) {
+        BilinearCore24(src, r, x, y, dx, dy, q, n);
+        return;
+    }
+    // Lane j of vector v is byte 8 v + j of the run, a channel of pixel
+    // (8 v + j) / 3; its offsets are that pixel's i * dx and i * dy (exact
+    // modulo 2^16, which keeps every value's low ten bits).
+    __m128i off_x[6], off_y[6];
+    for (int v = 0; v < 6; ++v) {
+        alignas(16) short ox[8], oy[8];
+        for (int j = 0; j < 8; ++j) {
+            const long pixel = (8 * v + j) / 3;
+            ox[j] = static_cast<short>(pixel * dx);
+            oy[j] = static_cast<short>(pixel * dy);
+        }
+        off_x[v] = _mm_load_si128(reinterpret_cast<const __m128i *>(ox));
+        off_y[v] = _mm_load_si128(reinterpret_cast<const __m128i *>(oy));
+    }
+    const __m128i low10 = _mm_set1_epi16(1023), zero = _mm_setzero_si128();
+    auto load3 = [](const uint8_t *p, __m128i out[3]) {
+        for (int b = 0; b < 3; ++b) out[b] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * b));
+    };
+    while (n >= kRun) {
+        const long col = x >> 10, row = y >> 10;
+        const long last_col = (x + (kRun - 1) * dx) >> 10, last_row = (y + (kRun - 1) * dy) >> 10;
+        if (last_col - col != kRun - 1 || last_row - row > 1 || row - last_row > 1) {
+            BilinearCore24(src, r, x, y, dx, dy, q, kRun);
+        } else {
+            const __m128i xf = _mm_set1_epi16(static_cast<short>(x & 1023));
+            const __m128i yf = _mm_set1_epi16(static_cast<short>(y & 1023));
+            const uint8_t *p = src + row * r + col * 3;
+            __m128i a0[3], a1[3], b0[3], b1[3];
+            load3(p, a0);
+            load3(p + 3, a1);
+            load3(p + r, b0);
+            load3(p + r + 3, b1);
+            if (last_row != row) {
+                const __m128i step = _mm_set1_epi16(static_cast<short>(last_row - row));
+                const uint8_t *p2 = p + (last_row - row) * r;
+                __m128i c0[3], c1[3], d0[3], d1[3];
+                load3(p2, c0);
+                load3(p2 + 3, c1);
+                load3(p2 + r, d0);
+                load3(p2 + r + 3, d1);
+                for (int b = 0; b < 3; ++b) {
+                    const __m128i lo = _mm_srai_epi16(_mm_add_epi16(yf, off_y[2 * b]), 10);
+                    const __m128i hi = _mm_srai_epi16(_mm_add_epi16(yf, off_y[2 * b + 1]), 10);
+                    const __m128i moved =
+                        _mm_packs_epi16(_mm_cmpeq_epi16(lo, step), _mm_cmpeq_epi16(hi, step));
+                    a0[b] = Select(moved, c0[b], a0[b]);
+                    a1[b] = Select(moved, c1[b], a1[b]);
+                    b0[b] = Select(moved, d0[b], b0[b]);
+                    b1[b] = Select(moved, d1[b], b1[b]);
+                }
+            }
+            for (int b = 0; b < 3; ++b) {
+                const __m128i fx_lo = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, off_x[2 * b]), low10), 2);
+                const __m128i fx_hi = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, off_x[2 * b + 1]), low10), 2);
+                const __m128i fy_lo = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(yf, off_y[2 * b]), low10), 2);
+                const __m128i fy_hi = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(yf, off_y[2 * b + 1]), low10), 2);
+                const __m128i lo =
+                    Blend8Lanes(_mm_unpacklo_epi8(a0[b], zero), _mm_unpacklo_epi8(a1[b], zero),
+                                _mm_unpacklo_epi8(b0[b], zero), _mm_unpacklo_epi8(b1[b], zero), fx_lo, fy_lo);
+                const __m128i hi =
+                    Blend8Lanes(_mm_unpackhi_epi8(a0[b], zero), _mm_unpackhi_epi8(a1[b], zero),
+                                _mm_unpackhi_epi8(b0[b], zero), _mm_unpackhi_epi8(b1[b], zero), fx_hi, fy_hi);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(q + 16 * b), _mm_packus_epi16(lo, hi));
+            }
+        }
+        x += kRun * dx;
+        y += kRun * dy;
+        q += 3 * kRun;
+        n -= kRun;
+    }
+    if (n > 0) BilinearCore24(src, r, x, y, dx, dy, q, n);
+}
+#endif
+
 template <int N>
 inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
 #if defined(__SSE2__)
     if constexpr (N == 1)
         BilinearCore8(src, r, x, y, dx, dy, q, n);
     else if constexpr (N == 3)
-        BilinearCore24(src, r, x, y, dx, dy, q, n);
+        BilinearCore24Runs(src, r, x, y, dx, dy, q, n);
 #else
     if constexpr (N == 1)
         BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
