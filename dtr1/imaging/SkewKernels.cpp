@@ -112,9 +112,9 @@ inline uint8_t To8(double v) {
 // The lower of a pixel's two source rows is new to this output row; the
 // row below it is the next output row's. Only a short run of every source
 // row lies under an output row, too short for the processor to see a
-// stream, so for three bytes a pixel each run was a miss of its own (for
-// one byte a pixel the runs are caught without help): the next row's bytes
-// are asked for while this row is computed. A hint only, never a load, so
+// stream, so each run was a miss of its own (only the 8-bit gathering loop,
+// slow enough, had its runs caught without help): the next row's bytes are
+// asked for while this row is computed. A hint only, never a load, so
 // it may point past the image.
 inline void PrefetchNextRow(const uint8_t *p, long r) {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(2 * r)));
@@ -299,6 +299,9 @@ inline void BilinearCore8(const uint8_t *src, long r, long x, long y, long dx, l
             const __m128i fy_lo = _mm_srli_epi16(_mm_and_si128(ty_lo, low10), 2);
             const __m128i fy_hi = _mm_srli_epi16(_mm_and_si128(ty_hi, low10), 2);
             const uint8_t *p = src + row * r + col;
+            // The next output row's 17 bytes, two cache lines at most.
+            PrefetchNextRow(p, r);
+            PrefetchNextRow(p + 16, r);
             __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
             __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + r));
@@ -376,6 +379,10 @@ inline void BilinearCore24Runs(const uint8_t *src, long r, long x, long y, long 
             const __m128i xf = _mm_set1_epi16(static_cast<short>(x & 1023));
             const __m128i yf = _mm_set1_epi16(static_cast<short>(y & 1023));
             const uint8_t *p = src + row * r + col * 3;
+            // The next output row's bytes, as BilinearCore24 asks for them:
+            // the run's 51 bytes span two cache lines at most.
+            PrefetchNextRow(p, r);
+            PrefetchNextRow(p + 50, r);
             __m128i a0[3], a1[3], b0[3], b1[3];
             load3(p, a0);
             load3(p + 3, a1);
