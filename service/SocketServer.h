@@ -26,9 +26,9 @@ public:
 
     // For a request whose header has been read: an image that its session
     // takes line by line (service::take_lines) is read straight into the
-    // place its page operation works on, and answered from there. 1 when answered, 0 when the
-    // request is not such an image (its body is still to be read), -1 when
-    // its lines could not be read.
+    // place its page operation works on, and answered from there. 1 when
+    // answered, 0 when the request is not such an image (its body is still
+    // to be read), -1 when its lines could not be read.
     int serve_lines(const MessageHeader &header);
 
     uint32_t port_;

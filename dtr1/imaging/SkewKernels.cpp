@@ -245,9 +245,7 @@ inline void BilinearCore24(const uint8_t *src, long r, long x, long y, long dx, 
         }
     }
 }
-#endif
 
-#if defined(__SSE2__)
 inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
@@ -262,104 +260,41 @@ inline __m128i Blend8Lanes(__m128i a0, __m128i a1, __m128i b0, __m128i b1, __m12
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bottom, fy), _mm_mullo_epi16(top, gy)), 8);
 }
 
-// The 8-bit core where a row turns by a small angle. Over sixteen pixels
-// the sample column then mostly steps by exactly one and the sample row
-// changes at most once, so the sixteen top-left neighbours are sixteen
+// The gathering core of N bytes a pixel, for the runs below that are not
+// small turns.
+template <int N>
+inline void GatherCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+    if constexpr (N == 1)
+        BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, n);
+    else
+        BilinearCore24(src, r, x, y, dx, dy, q, n);
+}
+
+// The 8- and 24-bit cores where a row turns by a small angle. Over sixteen
+// pixels the sample column then mostly steps by exactly one and the sample
+// row changes at most once, so the pixels' top-left neighbours are 16 N
 // adjacent bytes of one or two source rows: they are loaded whole, the
 // pixels past the row change taken from the next row, instead of being
-// gathered one by one. Any other run of sixteen (a column step of zero, a
-// second row change, or the end of the span) goes through the gathering
-// loop. The loads reach exactly the bytes the gathering loop reads: the
-// columns x >> 10 to x >> 10 + 16, and the row below the last sample row.
-inline void BilinearCore8(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
+// gathered one by one. Each 16-bit lane holds one channel of one pixel and
+// takes that pixel's weights. Any other run of sixteen (a column step of
+// zero, a second row change, or the end of the span) is gathered. The loads
+// reach exactly the bytes the gathering reads: from the first pixel's first
+// byte to the last pixel's right neighbour's last, in the rows it reads.
+template <int N>
+inline void BilinearCoreRuns(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
     constexpr long kRun = 16;
     if (dx <= 0 || dx > 1024 || dy < -1024 || dy > 1024) {
-        BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, n);
-        return;
-    }
-    // Lane i's offset i * step, for lanes 0-7 and 8-15 (exact modulo 2^16,
-    // which keeps every value's low ten bits).
-    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m128i dx_lo = _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<short>(dx)));
-    const __m128i dx_hi = _mm_add_epi16(dx_lo, _mm_set1_epi16(static_cast<short>(8 * dx)));
-    const __m128i dy_lo = _mm_mullo_epi16(lane, _mm_set1_epi16(static_cast<short>(dy)));
-    const __m128i dy_hi = _mm_add_epi16(dy_lo, _mm_set1_epi16(static_cast<short>(8 * dy)));
-    const __m128i low10 = _mm_set1_epi16(1023), zero = _mm_setzero_si128();
-    while (n >= kRun) {
-        const long col = x >> 10, row = y >> 10;
-        const long last_col = (x + (kRun - 1) * dx) >> 10, last_row = (y + (kRun - 1) * dy) >> 10;
-        if (last_col - col != kRun - 1 || last_row - row > 1 || row - last_row > 1) {
-            BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, kRun);
-        } else {
-            const __m128i xf = _mm_set1_epi16(static_cast<short>(x & 1023));
-            const __m128i yf = _mm_set1_epi16(static_cast<short>(y & 1023));
-            const __m128i ty_lo = _mm_add_epi16(yf, dy_lo), ty_hi = _mm_add_epi16(yf, dy_hi);
-            const __m128i fx_lo = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, dx_lo), low10), 2);
-            const __m128i fx_hi = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, dx_hi), low10), 2);
-            const __m128i fy_lo = _mm_srli_epi16(_mm_and_si128(ty_lo, low10), 2);
-            const __m128i fy_hi = _mm_srli_epi16(_mm_and_si128(ty_hi, low10), 2);
-            const uint8_t *p = src + row * r + col;
-            // The next output row's 17 bytes, two cache lines at most.
-            PrefetchNextRow(p, r);
-            PrefetchNextRow(p + 16, r);
-            __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
-            __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + r));
-            __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + r + 1));
-            if (last_row != row) {
-                // The lanes whose row is last_row, byte masks from the
-                // lanes' row offsets (y & 1023 + i * dy) >> 10.
-                const __m128i step = _mm_set1_epi16(static_cast<short>(last_row - row));
-                const __m128i moved = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srai_epi16(ty_lo, 10), step),
-                                                      _mm_cmpeq_epi16(_mm_srai_epi16(ty_hi, 10), step));
-                const uint8_t *p2 = p + (last_row - row) * r;
-                const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2));
-                const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2 + 1));
-                const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2 + r));
-                const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p2 + r + 1));
-                a0 = Select(moved, c0, a0);
-                a1 = Select(moved, c1, a1);
-                b0 = Select(moved, d0, b0);
-                b1 = Select(moved, d1, b1);
-            }
-            const __m128i lo = Blend8Lanes(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero),
-                                           _mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), fx_lo, fy_lo);
-            const __m128i hi = Blend8Lanes(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero),
-                                           _mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), fx_hi, fy_hi);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(q), _mm_packus_epi16(lo, hi));
-        }
-        x += kRun * dx;
-        y += kRun * dy;
-        q += kRun;
-        n -= kRun;
-    }
-    if (n > 0) BilinearCoreChunked<1>(src, r, x, y, dx, dy, q, n);
-}
-#endif
-
-#if defined(__SSE2__)
-// The 24-bit core where a row turns by a small angle, as BilinearCore8 does
-// it: sixteen pixels whose sample column steps by exactly one and whose
-// sample row changes at most once have their neighbours in 48 adjacent
-// bytes of one or two source rows. Each 16-bit lane holds one channel of
-// one pixel; its weights come from that pixel's position. Any other run of
-// sixteen goes through BilinearCore24. The loads reach the bytes that
-// BilinearCore24 reads: from the first pixel's first byte to the last
-// pixel's right neighbour's third, in the rows it reads.
-inline void BilinearCore24Runs(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
-    constexpr long kRun = 16;
-    if (dx <= 0 || dx > 1024 || dy < -1024 || dy > 1024) {
-        BilinearCore24(src, r, x, y, dx, dy, q, n);
+        GatherCore<N>(src, r, x, y, dx, dy, q, n);
         return;
     }
     // Lane j of vector v is byte 8 v + j of the run, a channel of pixel
-    // (8 v + j) / 3; its offsets are that pixel's i * dx and i * dy (exact
+    // (8 v + j) / N; its offsets are that pixel's i * dx and i * dy (exact
     // modulo 2^16, which keeps every value's low ten bits).
-    __m128i off_x[6], off_y[6];
-    for (int v = 0; v < 6; ++v) {
+    __m128i off_x[2 * N], off_y[2 * N];
+    for (int v = 0; v < 2 * N; ++v) {
         alignas(16) short ox[8], oy[8];
         for (int j = 0; j < 8; ++j) {
-            const long pixel = (8 * v + j) / 3;
+            const long pixel = (8 * v + j) / N;
             ox[j] = static_cast<short>(pixel * dx);
             oy[j] = static_cast<short>(pixel * dy);
         }
@@ -367,47 +302,47 @@ inline void BilinearCore24Runs(const uint8_t *src, long r, long x, long y, long 
         off_y[v] = _mm_load_si128(reinterpret_cast<const __m128i *>(oy));
     }
     const __m128i low10 = _mm_set1_epi16(1023), zero = _mm_setzero_si128();
-    auto load3 = [](const uint8_t *p, __m128i out[3]) {
-        for (int b = 0; b < 3; ++b) out[b] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * b));
+    auto load = [](const uint8_t *p, __m128i out[N]) {
+        for (int b = 0; b < N; ++b) out[b] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * b));
     };
     while (n >= kRun) {
         const long col = x >> 10, row = y >> 10;
         const long last_col = (x + (kRun - 1) * dx) >> 10, last_row = (y + (kRun - 1) * dy) >> 10;
         if (last_col - col != kRun - 1 || last_row - row > 1 || row - last_row > 1) {
-            BilinearCore24(src, r, x, y, dx, dy, q, kRun);
+            GatherCore<N>(src, r, x, y, dx, dy, q, kRun);
         } else {
             const __m128i xf = _mm_set1_epi16(static_cast<short>(x & 1023));
             const __m128i yf = _mm_set1_epi16(static_cast<short>(y & 1023));
-            const uint8_t *p = src + row * r + col * 3;
-            // The next output row's bytes, as BilinearCore24 asks for them:
-            // the run's 51 bytes span two cache lines at most.
+            const uint8_t *p = src + row * r + col * N;
+            // The next output row's 17 N bytes, two cache lines at most.
             PrefetchNextRow(p, r);
-            PrefetchNextRow(p + 50, r);
-            __m128i a0[3], a1[3], b0[3], b1[3];
-            load3(p, a0);
-            load3(p + 3, a1);
-            load3(p + r, b0);
-            load3(p + r + 3, b1);
+            PrefetchNextRow(p + 17 * N - 1, r);
+            __m128i a0[N], a1[N], b0[N], b1[N];
+            load(p, a0);
+            load(p + N, a1);
+            load(p + r, b0);
+            load(p + r + N, b1);
             if (last_row != row) {
                 const __m128i step = _mm_set1_epi16(static_cast<short>(last_row - row));
                 const uint8_t *p2 = p + (last_row - row) * r;
-                __m128i c0[3], c1[3], d0[3], d1[3];
-                load3(p2, c0);
-                load3(p2 + 3, c1);
-                load3(p2 + r, d0);
-                load3(p2 + r + 3, d1);
-                for (int b = 0; b < 3; ++b) {
+                __m128i c0[N], c1[N], d0[N], d1[N];
+                load(p2, c0);
+                load(p2 + N, c1);
+                load(p2 + r, d0);
+                load(p2 + r + N, d1);
+                for (int b = 0; b < N; ++b) {
+                    // The bytes whose row is last_row, from the lanes' row
+                    // offsets (y & 1023 + i * dy) >> 10.
                     const __m128i lo = _mm_srai_epi16(_mm_add_epi16(yf, off_y[2 * b]), 10);
                     const __m128i hi = _mm_srai_epi16(_mm_add_epi16(yf, off_y[2 * b + 1]), 10);
-                    const __m128i moved =
-                        _mm_packs_epi16(_mm_cmpeq_epi16(lo, step), _mm_cmpeq_epi16(hi, step));
+                    const __m128i moved = _mm_packs_epi16(_mm_cmpeq_epi16(lo, step), _mm_cmpeq_epi16(hi, step));
                     a0[b] = Select(moved, c0[b], a0[b]);
                     a1[b] = Select(moved, c1[b], a1[b]);
                     b0[b] = Select(moved, d0[b], b0[b]);
                     b1[b] = Select(moved, d1[b], b1[b]);
                 }
             }
-            for (int b = 0; b < 3; ++b) {
+            for (int b = 0; b < N; ++b) {
                 const __m128i fx_lo = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, off_x[2 * b]), low10), 2);
                 const __m128i fx_hi = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(xf, off_x[2 * b + 1]), low10), 2);
                 const __m128i fy_lo = _mm_srli_epi16(_mm_and_si128(_mm_add_epi16(yf, off_y[2 * b]), low10), 2);
@@ -423,20 +358,18 @@ inline void BilinearCore24Runs(const uint8_t *src, long r, long x, long y, long 
         }
         x += kRun * dx;
         y += kRun * dy;
-        q += 3 * kRun;
+        q += N * kRun;
         n -= kRun;
     }
-    if (n > 0) BilinearCore24(src, r, x, y, dx, dy, q, n);
+    if (n > 0) GatherCore<N>(src, r, x, y, dx, dy, q, n);
 }
 #endif
 
 template <int N>
 inline void BilinearCore(const uint8_t *src, long r, long x, long y, long dx, long dy, uint8_t *q, long n) {
 #if defined(__SSE2__)
-    if constexpr (N == 1)
-        BilinearCore8(src, r, x, y, dx, dy, q, n);
-    else if constexpr (N == 3)
-        BilinearCore24Runs(src, r, x, y, dx, dy, q, n);
+    if constexpr (N == 1 || N == 3)
+        BilinearCoreRuns<N>(src, r, x, y, dx, dy, q, n);
 #else
     if constexpr (N == 1)
         BilinearCoreChunked<N>(src, r, x, y, dx, dy, q, n);
